@@ -1,0 +1,36 @@
+#pragma once
+// The class registry: screen classes registered by name so that the host can find and
+// create them later.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace zq {
+
+// Creates a screen with the plain constructor (owner only).
+using FormFactory = std::function<QWidget*(QWidget* owner)>;
+
+class ClassRegistry {
+ public:
+  static ClassRegistry& instance();
+
+  // False (and nothing changes) when the name is registered already.
+  bool RegisterClass(const QString& className, FormFactory factory);
+  void UnRegisterClass(const QString& className);
+  bool IsRegistered(const QString& className) const;
+  // Null when the name is not registered.
+  FormFactory FindClass(const QString& className) const;
+  QStringList RegisteredNames() const;  // in registration order
+
+ private:
+  struct Entry {
+    QString name;
+    FormFactory factory;
+  };
+  QList<Entry> FEntries;
+};
+
+}  // namespace zq

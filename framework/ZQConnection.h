@@ -1,0 +1,52 @@
+#pragma once
+// Where the database lives and how to reach it: a bare path opens the file embedded,
+// "host[/port]:path" reaches a Firebird server.
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <optional>
+
+namespace zq {
+
+struct ConnectionTarget {
+  QString host;  // empty: embedded
+  int port = 0;  // 0: the server's default port
+  QString path;
+
+  bool isEmbedded() const { return host.isEmpty(); }
+  // The name Firebird's client takes: the path, or "host/port:path".
+  QString databaseName() const;
+
+  // Empty text or a malformed server target gives nullopt and a message in *error.
+  static std::optional<ConnectionTarget> parse(const QString& text, QString* error = nullptr);
+};
+
+// Server credentials, read from ZQ_DB_USER / ZQ_DB_PASSWORD (or Firebird's own
+// ISC_USER / ISC_PASSWORD). The user defaults to SYSDBA; embedded access needs no password.
+struct DbCredentials {
+  QString user = QStringLiteral("SYSDBA");
+  QString password;
+  static DbCredentials fromEnvironment();
+};
+
+// Points FIREBIRD_LOCK and FIREBIRD_TMP at directories this user owns (when they are
+// not set already), so that embedded access works for a normal user. Call before any
+// database access; calling it again does nothing.
+void PrepareFirebirdEnvironment();
+
+// Creates an empty UTF8 database (page size 8192). Refuses when an embedded file exists.
+bool CreateDatabase(const ConnectionTarget& target, const DbCredentials& credentials,
+                    QString* error);
+
+// Opens a QIBASE connection under connectionName (replacing one of that name).
+bool OpenDatabase(const ConnectionTarget& target, const DbCredentials& credentials,
+                  const QString& connectionName, QString* error);
+
+// Closes and removes the named connection.
+void CloseDatabase(const QString& connectionName);
+
+// A short Portuguese explanation of a connection failure, followed by the driver's text.
+QString DescribeConnectionError(const ConnectionTarget& target, const QString& driverText);
+
+}  // namespace zq

@@ -1,0 +1,69 @@
+#include "ZQTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zq::test {
+
+bool TTestHost::CadastrarClienteHost(QWidget* parent, int* cdCliente) {
+  ++clientRegistrationCalls;
+  if (!handlesClientRegistration) return TZQConexaoPadrao::CadastrarClienteHost(parent, cdCliente);
+  if (cdCliente) *cdCliente = clientToReturn;
+  return true;
+}
+
+std::optional<ServerInfo> TestServer() {
+  const QString hp = qEnvironmentVariable("ZQ_TEST_FB_SERVER");
+  if (hp.isEmpty()) return std::nullopt;
+  return ServerInfo{hp, qEnvironmentVariable("ZQ_TEST_FB_PASSWORD"), qEnvironmentVariable("ZQ_TEST_FB_DIR")};
+}
+
+QString CopyTemplate(const QString& dir, const QString& fileName) {
+  const QString source = qEnvironmentVariable("ZQ_TEMPLATE_DB");
+  const QString target = QDir(dir).filePath(fileName);
+  QFile::remove(target);
+  if (source.isEmpty() || !QFile::copy(source, target)) {
+    ADD_FAILURE() << "cannot copy the template database (ZQ_TEMPLATE_DB=" << source.toStdString() << ")";
+    return {};
+  }
+  QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return target;
+}
+
+QVariant Scalar(const QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.exec(sql)) {
+    ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return {};
+  }
+  return q.next() ? q.value(0) : QVariant();
+}
+
+void Exec(const QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+void DatabaseTest::SetUp() {
+  ASSERT_TRUE(tempDir.isValid());
+  dbPath = CopyTemplate(tempDir.path());
+  ASSERT_FALSE(dbPath.isEmpty());
+  QString error;
+  ConnectionTarget target;
+  target.path = dbPath;
+  ASSERT_TRUE(OpenDatabase(target, DbCredentials{}, kConn, &error)) << error.toStdString();
+  host = std::make_unique<TTestHost>(kConn);
+  ASSERT_TRUE(host->IniciarSessao(usuario, sistema, &error)) << error.toStdString();
+  SetHost(host.get());
+}
+
+void DatabaseTest::TearDown() {
+  if (Host() == host.get()) SetHost(nullptr);
+  host.reset();
+  CloseDatabase(kConn);
+}
+
+}  // namespace zq::test

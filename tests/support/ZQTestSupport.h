@@ -1,0 +1,74 @@
+#pragma once
+// Shared fixtures: a fresh copy of the template database per test, embedded or on the
+// loopback server the test command starts, and a test host logged in on it.
+
+#include "ZQConnection.h"
+#include "ZQHost.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zq::test {
+
+// The connection name the test host and the screens use.
+inline const QString kConn = QStringLiteral("zq");
+
+// A host as the screens see it, with the client-registration hook scriptable.
+class TTestHost : public TZQConexaoPadrao {
+ public:
+  using TZQConexaoPadrao::TZQConexaoPadrao;
+  bool CadastrarClienteHost(QWidget* parent, int* cdCliente) override;
+
+  bool handlesClientRegistration = false;  // false: the host declines, as a bare host does
+  int clientToReturn = 0;
+  int clientRegistrationCalls = 0;
+};
+
+// The loopback server started by the test command (ZQ_TEST_FB_SERVER "host/port",
+// ZQ_TEST_FB_PASSWORD, ZQ_TEST_FB_DIR), or nullopt when none runs.
+struct ServerInfo {
+  QString hostPort;
+  QString password;
+  QString dir;
+};
+std::optional<ServerInfo> TestServer();
+
+// Skips the test when no server runs, unless ZQ_REQUIRE_SERVER=1 (then it fails).
+#define ZQ_REQUIRE_TEST_SERVER()                                                    \
+  do {                                                                              \
+    if (!::zq::test::TestServer()) {                                                \
+      if (qEnvironmentVariable("ZQ_REQUIRE_SERVER") == QLatin1String("1"))          \
+        FAIL() << "ZQ_REQUIRE_SERVER=1 but no test server is configured";           \
+      GTEST_SKIP() << "no Firebird test server (run through scripts/test.sh)";      \
+    }                                                                               \
+  } while (0)
+
+// Copies the template database into a new file; the path of the copy.
+QString CopyTemplate(const QString& dir, const QString& fileName = QStringLiteral("test.fdb"));
+
+// Runs a statement and returns the first column of the first row (invalid when no row).
+QVariant Scalar(const QSqlDatabase& db, const QString& sql);
+// Runs a statement; fails the current test when it fails.
+void Exec(const QSqlDatabase& db, const QString& sql);
+
+// Fixture: a fresh embedded copy of the template opened as kConn, with a test host logged
+// in as the administrator (user 1) in system 1, installed as the current host.
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QSqlDatabase db() const { return QSqlDatabase::database(kConn, false); }
+
+  QTemporaryDir tempDir;
+  QString dbPath;
+  std::unique_ptr<TTestHost> host;
+  int sistema = 1;  // set before SetUp to log in to another system
+  int usuario = 1;
+};
+
+}  // namespace zq::test
