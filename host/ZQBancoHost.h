@@ -1,0 +1,24 @@
+#pragma once
+// Which database the host opens and how: a --db flag, the ZQ_DATABASE variable or the
+// saved setting; otherwise the embedded default under the user's data folder, created
+// with the schema and demo data on the first run.
+
+#include "ZQConnection.h"
+
+#include <QString>
+
+namespace zq::host {
+
+QString CaminhoBancoPadrao();
+
+// The target text to open: flag, environment, setting, else the default file.
+QString EscolheBanco(const QString& flag, bool* padrao);
+
+// Creates the default embedded database (schema and demo data) when it is missing.
+bool PreparaBancoPadrao(const QString& path, QString* error);
+
+// Checks the schema version of an open connection. An older schema is upgraded when
+// upgradeOlder is true; a newer one is always refused.
+bool ConfereVersao(const QString& connectionName, bool upgradeOlder, QString* error, bool* older = nullptr);
+
+}  // namespace zq::host

@@ -1,0 +1,151 @@
+// zqhost: the host application. Opens the database, logs the user in, loads the module
+// and shows its screens in an MDI window.
+//   zqhost [--db TARGET] [--list-registered]
+
+#include "ZQBancoHost.h"
+#include "ZQClassRegistry.h"
+#include "ZQConnection.h"
+#include "ZQHost.h"
+#include "ZQJanelaPrincipal.h"
+#include "ZQLoginDialog.h"
+#include "ZQModulo.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <iostream>
+
+namespace {
+
+const QString kConn = QStringLiteral("zq");
+
+void erro(const QString& text) {
+  QMessageBox::critical(nullptr, QStringLiteral("ZQ Cadastros"), text);
+}
+
+// Asks for the server credentials when the environment has none.
+bool pedeCredenciais(const zq::ConnectionTarget& target, zq::DbCredentials* c) {
+  QDialog dlg;
+  dlg.setWindowTitle(QStringLiteral("Conectar ao servidor"));
+  auto* user = new QLineEdit(c->user, &dlg);
+  auto* pass = new QLineEdit(&dlg);
+  pass->setEchoMode(QLineEdit::Password);
+  auto* form = new QFormLayout(&dlg);
+  form->addRow(QStringLiteral("Banco:"), new QLineEdit(target.databaseName(), &dlg));
+  form->addRow(QStringLiteral("Usuário:"), user);
+  form->addRow(QStringLiteral("Senha:"), pass);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  form->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  pass->setFocus();
+  if (dlg.exec() != QDialog::Accepted) return false;
+  c->user = user->text().trimmed();
+  c->password = pass->text();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("ZQ"));
+  QApplication::setApplicationName(QStringLiteral("zqhost"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("ZQ Cadastros"));
+  parser.addHelpOption();
+  const QCommandLineOption dbOption(QStringLiteral("db"),
+                                    QStringLiteral("Banco de dados: arquivo (embarcado) ou servidor[/porta]:caminho."),
+                                    QStringLiteral("alvo"));
+  const QCommandLineOption listOption(QStringLiteral("list-registered"),
+                                      QStringLiteral("Carrega o módulo e lista as classes registradas."));
+  parser.addOption(dbOption);
+  parser.addOption(listOption);
+  parser.process(app);
+
+  TZQModulo modulo;
+  QString error;
+  if (parser.isSet(listOption)) {
+    if (!modulo.Carregar(&error)) {
+      std::cerr << error.toStdString() << std::endl;
+      return 1;
+    }
+    for (const QString& name : zq::ClassRegistry::instance().RegisteredNames()) std::cout << name.toStdString() << '\n';
+    return 0;
+  }
+
+  zq::PrepareFirebirdEnvironment();
+  bool padrao = false;
+  const QString banco = zq::host::EscolheBanco(parser.value(dbOption), &padrao);
+  const auto target = zq::ConnectionTarget::parse(banco, &error);
+  if (!target) {
+    erro(error);
+    return 1;
+  }
+  if (padrao) {
+    QProgressDialog wait(QStringLiteral("Criando o banco de dados de demonstração..."), QString(), 0, 0);
+    wait.setWindowTitle(QStringLiteral("ZQ Cadastros"));
+    wait.setMinimumDuration(0);
+    wait.show();
+    QApplication::processEvents();
+    if (!zq::host::PreparaBancoPadrao(target->path, &error)) {
+      erro(error);
+      return 1;
+    }
+  }
+  zq::DbCredentials credentials = zq::DbCredentials::fromEnvironment();
+  if (!target->isEmbedded() && credentials.password.isEmpty() && !pedeCredenciais(*target, &credentials)) return 1;
+  if (!zq::OpenDatabase(*target, credentials, kConn, &error)) {
+    erro(error);
+    return 1;
+  }
+  bool older = false;
+  if (!zq::host::ConfereVersao(kConn, padrao, &error, &older)) {
+    if (!older || QMessageBox::question(nullptr, QStringLiteral("ZQ Cadastros"),
+                                        error + QStringLiteral("\n\nAtualizar o banco de dados agora?")) !=
+                      QMessageBox::Yes) {
+      if (!older) erro(error);
+      return 1;
+    }
+    if (!zq::host::ConfereVersao(kConn, true, &error)) {
+      erro(error);
+      return 1;
+    }
+  }
+
+  TZQLoginDialog login(kConn);
+  if (login.exec() != QDialog::Accepted) return 0;
+
+  TZQConexaoPadrao host(kConn);
+  if (!host.IniciarSessao(login.Usuario(), login.Sistema(), &error)) {
+    erro(error);
+    return 1;
+  }
+  zq::SetHost(&host);
+  if (!modulo.Carregar(&error)) {
+    erro(error);
+    zq::SetHost(nullptr);
+    return 1;
+  }
+
+  QString sistema;
+  for (const TSistemaZQ& s : SistemasZQ())
+    if (s.Numero == login.Sistema()) sistema = QString::fromLatin1(s.Nome);
+  int rc = 0;
+  {
+    TZQJanelaPrincipal janela(modulo, QStringLiteral("%1 | %2 | %3")
+                                          .arg(host.GetzqInfoUserConnected().Nome, sistema, target->databaseName()));
+    janela.show();
+    rc = QApplication::exec();
+  }
+  zq::SetHost(nullptr);
+  modulo.Descarregar();
+  zq::CloseDatabase(kConn);
+  return rc;
+}

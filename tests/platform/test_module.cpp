@@ -1,0 +1,93 @@
+#include "ZQClassRegistry.h"
+#include "ZQModulo.h"
+#include "ZQTestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+
+using namespace zq;
+
+namespace {
+
+const QStringList kDez = {
+    QStringLiteral("TfrmCadClientes"),      QStringLiteral("TfrmCadConvenios"),
+    QStringLiteral("TfrmCadEspecialidade"), QStringLiteral("TfrmCadHospital"),
+    QStringLiteral("TfrmCadMedicos"),       QStringLiteral("TfrmCadSetor"),
+    QStringLiteral("TfrmCadTabelaPorte"),   QStringLiteral("TfrmCadTabelaItensMontar"),
+    QStringLiteral("TfrmCadTaxaSadtHospital"), QStringLiteral("TfrmCadTipoQuarto"),
+};
+
+QString moduloPath() { return QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("libZQPkgCadastros.so")); }
+
+}  // namespace
+
+TEST(Module, LoadRegistersTheTenInOrderAndUnloadRemovesThem) {
+  ClassRegistry& reg = ClassRegistry::instance();
+  ASSERT_TRUE(reg.RegisteredNames().isEmpty());
+  {
+    TZQModulo modulo(moduloPath());
+    QString error;
+    ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
+    EXPECT_EQ(reg.RegisteredNames(), kDez);
+    EXPECT_FALSE(reg.FindClass(QStringLiteral("TfrmCadBanco")));
+    EXPECT_TRUE(reg.FindClass(QStringLiteral("TfrmCadSetor")));
+
+    // A second load in the same process registers nothing again.
+    TZQModulo outro(moduloPath());
+    ASSERT_TRUE(outro.Carregar(&error));
+    EXPECT_EQ(reg.RegisteredNames(), kDez);
+    outro.Descarregar();
+    EXPECT_EQ(reg.RegisteredNames(), kDez);  // still loaded by the first
+    modulo.Descarregar();
+    for (const QString& name : kDez) EXPECT_FALSE(reg.FindClass(name)) << name.toStdString();
+
+    // Load, unload, load again: each class exactly once.
+    ASSERT_TRUE(modulo.Carregar(&error));
+    EXPECT_EQ(reg.RegisteredNames(), kDez);
+    modulo.Descarregar();
+  }
+  EXPECT_TRUE(reg.RegisteredNames().isEmpty());
+}
+
+TEST(Module, CatalogueListsEveryClass) {
+  TZQModulo modulo(moduloPath());
+  QString error;
+  ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
+  const auto cat = modulo.Catalogo();
+  ASSERT_EQ(cat.size(), 58);
+  int telas = 0, bases = 0, frames = 0, classes = 0;
+  QStringList registradas, nomes;
+  for (const auto& c : cat) {
+    nomes << QString::fromLatin1(c.Classe);
+    switch (c.Tipo) {
+      case ckTela: ++telas; break;
+      case ckFormBase: ++bases; break;
+      case ckFrame: ++frames; break;
+      case ckClasse: ++classes; break;
+    }
+    if (c.Registrada) registradas << QString::fromLatin1(c.Classe);
+    EXPECT_GE(c.Subsistema, 1);
+    EXPECT_LE(c.Subsistema, 11);
+    EXPECT_FALSE(modulo.NomeSubsistema(c.Subsistema).isEmpty());
+    if (c.Tipo == ckTela) EXPECT_STRNE(c.Caption, "") << c.Classe;
+  }
+  EXPECT_EQ(telas + bases, 55);
+  EXPECT_EQ(bases, 2);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(classes, 1);
+  EXPECT_EQ(QSet<QString>(nomes.begin(), nomes.end()).size(), 58);
+  std::sort(registradas.begin(), registradas.end());
+  QStringList dez = kDez;
+  std::sort(dez.begin(), dez.end());
+  EXPECT_EQ(registradas, dez);
+  modulo.Descarregar();
+}
+
+TEST(Module, HostListsTheRegisteredClasses) {
+  QProcess p;
+  p.start(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("zqhost")), {QStringLiteral("--list-registered")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(lines, kDez);
+}
