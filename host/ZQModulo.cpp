@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
-TZQModulo::TZQModulo(QString path) : FLib(path.isEmpty() ? CaminhoPadrao() : path) {}
+#include <dlfcn.h>
+
+TZQModulo::TZQModulo(QString path) : FPath(path.isEmpty() ? CaminhoPadrao() : std::move(path)) {}
 
 TZQModulo::~TZQModulo() { Descarregar(); }
 
@@ -13,15 +16,16 @@ QString TZQModulo::CaminhoPadrao() {
 
 bool TZQModulo::Carregar(QString* error) {
   if (Carregado()) return true;
-  if (!FLib.load()) {
-    if (error) *error = QStringLiteral("Não foi possível carregar o módulo de cadastros: %1").arg(FLib.errorString());
+  FHandle = dlopen(QFile::encodeName(FPath).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!FHandle) {
+    if (error) *error = QStringLiteral("Não foi possível carregar o módulo de cadastros: %1").arg(QString::fromLocal8Bit(dlerror()));
     return false;
   }
-  FCatalogo = reinterpret_cast<decltype(FCatalogo)>(FLib.resolve("ZQPkgCadastros_Catalogo"));
-  FNomeSubsistema = reinterpret_cast<decltype(FNomeSubsistema)>(FLib.resolve("ZQPkgCadastros_NomeSubsistema"));
-  FCriaTela = reinterpret_cast<decltype(FCriaTela)>(FLib.resolve("ZQPkgCadastros_CriaTela"));
+  FCatalogo = reinterpret_cast<decltype(FCatalogo)>(dlsym(FHandle, "ZQPkgCadastros_Catalogo"));
+  FNomeSubsistema = reinterpret_cast<decltype(FNomeSubsistema)>(dlsym(FHandle, "ZQPkgCadastros_NomeSubsistema"));
+  FCriaTela = reinterpret_cast<decltype(FCriaTela)>(dlsym(FHandle, "ZQPkgCadastros_CriaTela"));
   if (!FCatalogo || !FNomeSubsistema || !FCriaTela) {
-    if (error) *error = QStringLiteral("O arquivo \"%1\" não é um módulo de cadastros válido.").arg(FLib.fileName());
+    if (error) *error = QStringLiteral("O arquivo \"%1\" não é um módulo de cadastros válido.").arg(FPath);
     Descarregar();
     return false;
   }
@@ -32,7 +36,8 @@ void TZQModulo::Descarregar() {
   FCatalogo = nullptr;
   FNomeSubsistema = nullptr;
   FCriaTela = nullptr;
-  if (FLib.isLoaded()) FLib.unload();
+  if (FHandle) dlclose(FHandle);
+  FHandle = nullptr;
 }
 
 QList<TZQClasseCatalogo> TZQModulo::Catalogo() const {

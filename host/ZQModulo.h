@@ -1,9 +1,9 @@
 #pragma once
-// Loads the module library and gives the host its catalogue and screens.
+// Loads the module library and gives the host its catalogue and screens. Each instance
+// holds one load of the library; the library goes away when the last one unloads.
 
 #include "ZQPkgCadastros.h"
 
-#include <QLibrary>
 #include <QList>
 #include <QString>
 
@@ -24,7 +24,8 @@ class TZQModulo {
   static QString CaminhoPadrao();
 
  private:
-  QLibrary FLib;
+  QString FPath;
+  void* FHandle = nullptr;  // the operating system counts loads of one library
   decltype(&ZQPkgCadastros_Catalogo) FCatalogo = nullptr;
   decltype(&ZQPkgCadastros_NomeSubsistema) FNomeSubsistema = nullptr;
   decltype(&ZQPkgCadastros_CriaTela) FCriaTela = nullptr;

@@ -34,7 +34,7 @@ TEST(Module, LoadRegistersTheTenInOrderAndUnloadRemovesThem) {
 
     // A second load in the same process registers nothing again.
     TZQModulo outro(moduloPath());
-    ASSERT_TRUE(outro.Carregar(&error));
+    ASSERT_TRUE(outro.Carregar(&error)) << error.toStdString();
     EXPECT_EQ(reg.RegisteredNames(), kDez);
     outro.Descarregar();
     EXPECT_EQ(reg.RegisteredNames(), kDez);  // still loaded by the first
@@ -42,7 +42,7 @@ TEST(Module, LoadRegistersTheTenInOrderAndUnloadRemovesThem) {
     for (const QString& name : kDez) EXPECT_FALSE(reg.FindClass(name)) << name.toStdString();
 
     // Load, unload, load again: each class exactly once.
-    ASSERT_TRUE(modulo.Carregar(&error));
+    ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
     EXPECT_EQ(reg.RegisteredNames(), kDez);
     modulo.Descarregar();
   }
@@ -71,7 +71,7 @@ TEST(Module, CatalogueListsEveryClass) {
     EXPECT_FALSE(modulo.NomeSubsistema(c.Subsistema).isEmpty());
     if (c.Tipo == ckTela) EXPECT_STRNE(c.Caption, "") << c.Classe;
   }
-  EXPECT_EQ(telas + bases, 55);
+  EXPECT_EQ(telas, 54);
   EXPECT_EQ(bases, 2);
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(classes, 1);

@@ -10,12 +10,12 @@ using namespace zq;
 
 namespace {
 
-struct Run {
+struct Saida {
   int code = -1;
   QString out, err;
 };
 
-Run zqdb(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+Saida zqdb(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("zqdb")), args);
@@ -116,7 +116,7 @@ TEST(MigrationFailure, LeavesTheDatabaseAtItsPreviousVersion) {
 TEST(Zqdb, CreateUpgradeDemoAndVersionOnAFile) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("novo.fdb"));
-  Run r = zqdb({QStringLiteral("create"), file});
+  Saida r = zqdb({QStringLiteral("create"), file});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains(QStringLiteral("versão %1").arg(schema::LatestVersion())));
 
@@ -142,7 +142,7 @@ TEST(Zqdb, CreateUpgradeDemoAndVersionOnAFile) {
 
 TEST(Zqdb, BadTargetsGiveAMessageAndANonZeroExit) {
   QTemporaryDir dir;
-  Run r = zqdb({QStringLiteral("upgrade"), dir.filePath(QStringLiteral("nao-existe.fdb"))});
+  Saida r = zqdb({QStringLiteral("upgrade"), dir.filePath(QStringLiteral("nao-existe.fdb"))});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("não foi encontrado")));
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nao-existe.fdb"))));
@@ -165,7 +165,7 @@ TEST(Zqdb, RefusesANewerDatabase) {
                    .arg(schema::LatestVersion() + 5));
     CloseDatabase(QStringLiteral("n"));
   }
-  const Run r = zqdb({QStringLiteral("upgrade"), file});
+  const Saida r = zqdb({QStringLiteral("upgrade"), file});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("mais nova")));
 }
@@ -178,7 +178,7 @@ TEST(Zqdb, CreatesOnTheServerWithCredentialsFromTheEnvironment) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ZQ_DB_USER"), QStringLiteral("SYSDBA"));
   env.insert(QStringLiteral("ZQ_DB_PASSWORD"), server.password);
-  Run r = zqdb({QStringLiteral("create"), target}, env);
+  Saida r = zqdb({QStringLiteral("create"), target}, env);
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   r = zqdb({QStringLiteral("demo"), target}, env);
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
