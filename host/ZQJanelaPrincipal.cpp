@@ -3,6 +3,7 @@
 #include "ZQModulo.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,15 +24,24 @@ TZQJanelaPrincipal::TZQJanelaPrincipal(TZQModulo& modulo, const QString& descric
 }
 
 void TZQJanelaPrincipal::montaMenus() {
+  // One menu per subsystem, its screens in alphabetical order of caption.
+  std::map<int, QList<TZQClasseCatalogo>> grupos;
+  for (const TZQClasseCatalogo& c : FModulo.Catalogo())
+    if (c.Tipo == ckTela) grupos[c.Subsistema] << c;
+  QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
   std::map<int, QMenu*> menus;
-  for (const TZQClasseCatalogo& c : FModulo.Catalogo()) {
-    if (c.Tipo != ckTela) continue;
-    QMenu*& menu = menus[c.Subsistema];
-    if (!menu) menu = new QMenu(FModulo.NomeSubsistema(c.Subsistema), this);
-    const QString classe = QString::fromLatin1(c.Classe);
-    QAction* action = menu->addAction(QString::fromUtf8(c.Caption).trimmed());
-    action->setObjectName(classe);
-    connect(action, &QAction::triggered, this, [this, classe] { AbreTela(classe); });
+  for (auto& [subsistema, telas] : grupos) {
+    std::sort(telas.begin(), telas.end(), [&](const TZQClasseCatalogo& a, const TZQClasseCatalogo& b) {
+      return collator.compare(QString::fromUtf8(a.Caption), QString::fromUtf8(b.Caption)) < 0;
+    });
+    QMenu* menu = new QMenu(FModulo.NomeSubsistema(subsistema), this);
+    menus[subsistema] = menu;
+    for (const TZQClasseCatalogo& c : telas) {
+      const QString classe = QString::fromLatin1(c.Classe);
+      QAction* action = menu->addAction(QString::fromUtf8(c.Caption).trimmed());
+      action->setObjectName(classe);
+      connect(action, &QAction::triggered, this, [this, classe] { AbreTela(classe); });
+    }
   }
   QMenu* sistema = menuBar()->addMenu(QStringLiteral("&Sistema"));
   sistema->addAction(QStringLiteral("Fechar todas as telas"), FArea, &QMdiArea::closeAllSubWindows);
