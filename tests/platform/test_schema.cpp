@@ -51,7 +51,7 @@ TEST(SqlScript, SplitsOnTerminatorsOutsideQuotesAndComments) {
   EXPECT_EQ(error.line, 2);
 }
 
-TEST(Migrations, AreNumberedWithoutGaps) {
+TEST(Migrations, HaveDistinctNumbers) {
   const auto list = schema::Migrations();
   ASSERT_FALSE(list.isEmpty());
   QSet<int> seen;

@@ -6,20 +6,21 @@
 // TARGET is a file (embedded) or host[/port]:path (server; credentials from
 // ZQ_DB_USER / ZQ_DB_PASSWORD or a prompt).
 
-#include "ZQSchema.h"
-#include "ZQToolSupport.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+
+#include "ZQSchema.h"
+#include "ZQToolSupport.h"
 
 using namespace zq;
 
 static const QString kConn = QStringLiteral("zqdb");
 
 static int usage() {
-  tools::PrintError(QStringLiteral("uso: zqdb create|upgrade|demo|version ALVO\n"
-                                   "ALVO: caminho de um arquivo (embarcado) ou servidor[/porta]:caminho"));
+  tools::PrintError(
+      QStringLiteral("uso: zqdb create|upgrade|demo|version ALVO\n"
+                     "ALVO: caminho de um arquivo (embarcado) ou servidor[/porta]:caminho"));
   return 2;
 }
 
@@ -67,24 +68,28 @@ int main(int argc, char** argv) {
   if (command != QLatin1String("upgrade") && command != QLatin1String("demo") && command != QLatin1String("version"))
     return usage();
   if (!tools::OpenTarget(targetText, kConn)) return 1;
-  const QSqlDatabase db = QSqlDatabase::database(kConn);
-  if (command == QLatin1String("upgrade")) {
-    if (!upgrade()) rc = 1;
-    else tools::PrintLine(QStringLiteral("Banco na versão %1.").arg(schema::CurrentVersion(db)));
-  } else if (command == QLatin1String("demo")) {
-    if (!schema::LoadDemo(db, &error)) {
-      tools::PrintError(error);
-      rc = 1;
+  {
+    const QSqlDatabase db = QSqlDatabase::database(kConn);
+    if (command == QLatin1String("upgrade")) {
+      if (!upgrade())
+        rc = 1;
+      else
+        tools::PrintLine(QStringLiteral("Banco na versão %1.").arg(schema::CurrentVersion(db)));
+    } else if (command == QLatin1String("demo")) {
+      if (!schema::LoadDemo(db, &error)) {
+        tools::PrintError(error);
+        rc = 1;
+      } else {
+        tools::PrintLine(QStringLiteral("Dados de demonstração carregados."));
+      }
     } else {
-      tools::PrintLine(QStringLiteral("Dados de demonstração carregados."));
-    }
-  } else {
-    const int v = schema::CurrentVersion(db, &error);
-    if (v < 0) {
-      tools::PrintError(error);
-      rc = 1;
-    } else {
-      tools::PrintLine(QStringLiteral("%1 (programa: %2)").arg(v).arg(schema::LatestVersion()));
+      const int v = schema::CurrentVersion(db, &error);
+      if (v < 0) {
+        tools::PrintError(error);
+        rc = 1;
+      } else {
+        tools::PrintLine(QStringLiteral("%1 (programa: %2)").arg(v).arg(schema::LatestVersion()));
+      }
     }
   }
   CloseDatabase(kConn);
