@@ -101,7 +101,7 @@ TEST(Server, OpensOverLoopbackAndRefusesAWrongPassword) {
   EXPECT_TRUE(error.contains(QStringLiteral("Usuário ou senha"))) << error.toStdString();
 }
 
-TEST(Server, AServerThatDoesNotAnswerIsReported) {
+TEST(Connection, AServerThatDoesNotAnswerIsReported) {
   // A port nobody listens on.
   const auto target = ConnectionTarget::parse(QStringLiteral("127.0.0.1/1:/nada.fdb"));
   ASSERT_TRUE(target);

@@ -170,7 +170,7 @@ TEST(Zqdb, RefusesANewerDatabase) {
   EXPECT_TRUE(r.err.contains(QStringLiteral("mais nova")));
 }
 
-TEST(Zqdb, CreatesOnTheServerWithCredentialsFromTheEnvironment) {
+TEST(ZqdbServer, CreatesOnTheServerWithCredentialsFromTheEnvironment) {
   ZQ_REQUIRE_TEST_SERVER();
   const auto server = *test::TestServer();
   const QString target = server.hostPort + QLatin1Char(':') + QDir(server.dir).filePath(QStringLiteral("zqdb-srv.fdb"));
