@@ -69,7 +69,9 @@ TEST(Module, CatalogueListsEveryClass) {
     EXPECT_GE(c.Subsistema, 1);
     EXPECT_LE(c.Subsistema, 11);
     EXPECT_FALSE(modulo.NomeSubsistema(c.Subsistema).isEmpty());
-    if (c.Tipo == ckTela) EXPECT_STRNE(c.Caption, "") << c.Classe;
+    if (c.Tipo == ckTela) {
+      EXPECT_STRNE(c.Caption, "") << c.Classe;
+    }
   }
   EXPECT_EQ(telas, 54);
   EXPECT_EQ(bases, 2);

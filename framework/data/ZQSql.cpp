@@ -1,0 +1,290 @@
+#include "ZQSql.h"
+
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace zq::sql {
+
+namespace {
+// Firebird's SQL type codes (ibase.h), as QIBASE reports them in QSqlField::typeID().
+constexpr int kSqlText = 452;
+
+bool bindAll(QSqlQuery& q, const QList<std::pair<QString, QVariant>>& params) {
+  for (const auto& [name, value] : params) {
+    if (name.isEmpty())
+      q.addBindValue(value);
+    else
+      q.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
+  }
+  return true;
+}
+}  // namespace
+
+Transacao::Transacao(QSqlDatabase db) : FDb(std::move(db)) {
+  FPropria = FDb.isOpen() && FDb.transaction();
+  FAberta = FPropria;
+}
+
+Transacao::~Transacao() { Rollback(); }
+
+bool Transacao::Commit(QString* error) {
+  if (!FAberta) return true;
+  FAberta = false;
+  if (FDb.commit()) return true;
+  if (error) *error = DescreverErro(FDb.lastError());
+  FDb.rollback();
+  return false;
+}
+
+void Transacao::Rollback() {
+  if (!FAberta) return;
+  FAberta = false;
+  FDb.rollback();
+}
+
+QVariant LerValor(const QVariant& v, int sqlType, int scale) {
+  if (v.isNull()) return v;
+  if ((sqlType & ~1) == kSqlText && v.typeId() == QMetaType::QString) {  // the low bit marks nullable
+    QString s = v.toString();
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    s.truncate(n);
+    return s;
+  }
+  if (scale > 0 && v.typeId() == QMetaType::Double) {
+    const double f = std::pow(10.0, scale);
+    return std::round(v.toDouble() * f) / f;
+  }
+  return v;
+}
+
+QVariant ValorParaGravar(const QVariant& v, int scale) {
+  if (scale <= 0 || v.isNull()) return v;
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  if (!ok) return v;
+  const double f = std::pow(10.0, scale);
+  return std::round(d * f) / f;
+}
+
+QString ProblemaDoValor(const Coluna& c, const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return {};
+  const bool texto = v.typeId() == QMetaType::QString;
+  // RDB$FIELD_TYPE: 7 SMALLINT, 8 INTEGER, 16 BIGINT (also NUMERIC on them), 10 FLOAT, 27 DOUBLE,
+  // 12 DATE, 13 TIME, 35 TIMESTAMP.
+  const bool inteiro = c.tipo == 7 || c.tipo == 8 || c.tipo == 16;
+  if (inteiro || c.tipo == 10 || c.tipo == 27) {
+    bool ok = false;
+    const double d = texto ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+      return QStringLiteral("Valor inválido para o campo %1: \"%2\" não é um número.").arg(c.nome, v.toString());
+    if (!inteiro) return {};
+    bool cabe;
+    if (c.precisao > 0) {
+      cabe = std::abs(d) < std::pow(10.0, c.precisao - c.scale);
+    } else {
+      const double limite = c.tipo == 7 ? 32767.0 : c.tipo == 8 ? 2147483647.0 : 9.2e18;
+      cabe = std::abs(d * std::pow(10.0, c.scale)) <= limite;
+    }
+    return cabe ? QString() : QStringLiteral("Um valor não cabe no campo %1: número fora do limite.").arg(c.nome);
+  }
+  if (c.tipo == 12 || c.tipo == 13 || c.tipo == 35) {
+    const bool ok = v.typeId() == QMetaType::QDate ? v.toDate().isValid()
+                    : v.typeId() == QMetaType::QDateTime ? v.toDateTime().isValid()
+                    : v.typeId() == QMetaType::QTime ? v.toTime().isValid()
+                                                     : false;
+    return ok ? QString()
+              : QStringLiteral("Valor inválido para o campo %1: \"%2\" não é uma data existente.").arg(c.nome, v.toString());
+  }
+  return {};
+}
+
+bool Selecionar(const QSqlDatabase& db, const QString& sql, const QList<std::pair<QString, QVariant>>& params,
+                Linhas* out, QString* error) {
+  out->rows.clear();
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql) || (bindAll(q, params), !q.exec())) {
+    if (error) *error = DescreverErro(q.lastError());
+    return false;
+  }
+  out->record = q.record();
+  const int n = out->record.count();
+  QList<int> types(n), scales(n);
+  for (int i = 0; i < n; ++i) {
+    const QSqlField f = out->record.field(i);
+    types[i] = f.typeID();
+    scales[i] = f.precision() > 0 && f.metaType().id() == QMetaType::Double ? f.precision() : 0;
+  }
+  while (q.next()) {
+    QVariantList row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) row.append(LerValor(q.value(i), types[i], scales[i]));
+    out->rows.append(std::move(row));
+  }
+  if (q.lastError().isValid()) {
+    if (error) *error = DescreverErro(q.lastError());
+    return false;
+  }
+  return true;
+}
+
+bool Executar(const QSqlDatabase& db, const QString& sql, const QList<std::pair<QString, QVariant>>& params,
+              QString* error, int* rowsAffected) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  bool ok;
+  if (params.isEmpty()) {
+    ok = q.exec(sql);
+  } else {
+    ok = q.prepare(sql);
+    if (ok) {
+      bindAll(q, params);
+      ok = q.exec();
+    }
+  }
+  if (!ok) {
+    if (error) *error = DescreverErro(q.lastError());
+    return false;
+  }
+  if (rowsAffected) *rowsAffected = q.numRowsAffected();
+  return true;
+}
+
+QString DescreverErro(const QSqlError& e) {
+  const QString driver = e.text().trimmed();
+  const int code = e.nativeErrorCode().toInt();
+  const QString d = e.databaseText();
+  QString msg;
+  if (code == -803)
+    msg = QStringLiteral("Já existe um registro com este valor de chave ou de campo único.");
+  else if (code == -530)
+    msg = QStringLiteral("O registro está ligado a outro registro que não existe ou que ainda o utiliza.");
+  else if (code == -625)
+    msg = QStringLiteral("Um campo obrigatório não foi preenchido.");
+  else if (code == -802 || d.contains(QLatin1String("truncation")) || d.contains(QLatin1String("overflow")))
+    msg = QStringLiteral("Um valor não cabe no campo: texto longo demais ou número fora do limite.");
+  else if (code == -413 || d.contains(QLatin1String("conversion error")))
+    msg = QStringLiteral("Valor inválido para o campo: data inexistente ou número mal formado.");
+  else if (code == -913 || code == -615)
+    msg = QStringLiteral("O registro está sendo alterado por outro usuário. Tente novamente.");
+  else if (code == -297)
+    msg = QStringLiteral("Um valor não atende às regras do campo.");
+  else if (code == -104)
+    msg = QStringLiteral("Erro de sintaxe no comando SQL.");
+  else if (code == -204 || code == -206)
+    msg = QStringLiteral("Tabela, coluna ou objeto desconhecido no banco de dados.");
+  else if (code == -901 || code == -902)
+    msg = QStringLiteral("Falha de comunicação com o banco de dados.");
+  else
+    msg = QStringLiteral("Erro no banco de dados.");
+  return driver.isEmpty() ? msg : msg + QStringLiteral(" (") + driver + QLatin1Char(')');
+}
+
+QStringList Tokens(const QString& sql) {
+  QStringList tokens;
+  const qsizetype n = sql.size();
+  auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = sql.at(i);
+    if (c.isSpace()) { ++i; continue; }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      const qsizetype start = i;
+      for (++i; i < n; ++i) {
+        if (sql.at(i) == c) {
+          if (i + 1 < n && sql.at(i + 1) == c) { ++i; continue; }
+          break;
+        }
+      }
+      ++i;
+      tokens.append(c == QLatin1Char('"') ? sql.mid(start, i - start) : QStringLiteral("'"));
+      continue;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+      while (i < n && sql.at(i) != QLatin1Char('\n')) ++i;
+      continue;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+      continue;
+    }
+    qsizetype j = i;
+    if (c == QLatin1Char(':') && i + 1 < n && isWordChar(sql.at(i + 1))) ++j;
+    while (j < n && isWordChar(sql.at(j))) ++j;
+    if (j == i) j = i + 1;  // punctuation
+    tokens.append(sql.mid(i, j - i).toUpper());
+    i = j;
+  }
+  return tokens;
+}
+
+QStringList Parametros(const QString& sql) {
+  QStringList names;
+  for (const QString& t : Tokens(sql))
+    if (t.size() > 1 && t.startsWith(QLatin1Char(':')) && !names.contains(t.mid(1))) names.append(t.mid(1));
+  return names;
+}
+
+bool TabelaEChave(const QString& sql, QString* table, QStringList* keys) {
+  const QStringList t = Tokens(sql);
+  table->clear();
+  keys->clear();
+  int depth = 0;
+  qsizetype from = -1, where = -1;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i] == QLatin1String("(")) ++depth;
+    else if (t[i] == QLatin1String(")")) --depth;
+    else if (depth == 0 && from < 0 && t[i] == QLatin1String("FROM")) from = i;
+    else if (depth == 0 && from >= 0 && t[i] == QLatin1String("WHERE")) { where = i; break; }
+  }
+  if (t.isEmpty() || t[0] != QLatin1String("SELECT") || from < 0 || from + 1 >= t.size()) return false;
+  *table = t[from + 1];
+  if (table->startsWith(QLatin1Char('"'))) *table = table->mid(1, table->size() - 2);
+  // WHERE [A.]K = :K [AND [A.]K2 = :K2 ...]
+  for (qsizetype i = where + 1; where >= 0 && i < t.size();) {
+    qsizetype j = i;
+    if (j + 2 < t.size() && t[j + 1] == QLatin1String(".")) j += 2;
+    if (j + 2 >= t.size() || t[j + 1] != QLatin1String("=") || !t[j + 2].startsWith(QLatin1Char(':'))) break;
+    keys->append(t[j]);
+    i = j + 3;
+    if (i < t.size() && t[i] != QLatin1String("AND")) break;
+    ++i;
+  }
+  return true;
+}
+
+QList<Coluna> ColunasDaTabela(const QSqlDatabase& db, const QString& table, QString* error) {
+  Linhas l;
+  QList<Coluna> cols;
+  if (!Selecionar(db,
+                  QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), COALESCE(-F.RDB$FIELD_SCALE, 0), "
+                                 "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), "
+                                 "IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1), COALESCE(F.RDB$CHARACTER_LENGTH, 0), "
+                                 "F.RDB$FIELD_TYPE, COALESCE(F.RDB$FIELD_PRECISION, 0) "
+                                 "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                 "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"),
+                  {{QString(), table.toUpper()}}, &l, error))
+    return cols;
+  for (const QVariantList& r : l.rows)
+    cols.append(Coluna{r[0].toString(), r[1].toInt(), r[2].toInt() != 0, r[3].toInt() != 0, r[4].toInt(), r[5].toInt(),
+                       r[6].toInt()});
+  return cols;
+}
+
+QStringList ChavePrimaria(const QSqlDatabase& db, const QString& table) {
+  Linhas l;
+  QStringList keys;
+  if (Selecionar(db,
+                 QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                                "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                                "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                "ORDER BY S.RDB$FIELD_POSITION"),
+                 {{QString(), table.toUpper()}}, &l, nullptr))
+    for (const QVariantList& r : l.rows) keys.append(r[0].toString());
+  return keys;
+}
+
+}  // namespace zq::sql

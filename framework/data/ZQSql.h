@@ -1,0 +1,89 @@
+#pragma once
+// Low-level helpers of the data layer: a transaction guard, reading a statement's rows into
+// memory (so no query object outlives the read), and database errors in Portuguese.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+
+namespace zq::sql {
+
+// Begins a transaction when the connection has none and ends it: Commit() commits (and
+// reports a failed commit), destruction without Commit() rolls back. Inside a transaction
+// someone else began, it joins it and leaves commit and rollback to its owner.
+class Transacao {
+ public:
+  explicit Transacao(QSqlDatabase db);
+  ~Transacao();
+  Transacao(const Transacao&) = delete;
+  Transacao& operator=(const Transacao&) = delete;
+
+  bool Propria() const { return FPropria; }
+  bool Commit(QString* error = nullptr);
+  void Rollback();
+
+ private:
+  QSqlDatabase FDb;
+  bool FPropria = false;
+  bool FAberta = false;
+};
+
+// The rows of a statement, read into memory.
+struct Linhas {
+  QSqlRecord record;          // column names and types
+  QList<QVariantList> rows;
+};
+
+// Runs a statement with values bound by name (":NAME" in the text) or by position ("?"), and
+// reads every row. CHAR values come back trimmed; NUMERIC values rounded to their scale.
+bool Selecionar(const QSqlDatabase& db, const QString& sql, const QList<std::pair<QString, QVariant>>& params,
+                Linhas* out, QString* error);
+
+// Runs a statement that returns no rows (or whose rows are not needed).
+bool Executar(const QSqlDatabase& db, const QString& sql, const QList<std::pair<QString, QVariant>>& params,
+              QString* error, int* rowsAffected = nullptr);
+
+// A value as read from a column: CHAR trimmed, NUMERIC rounded to its scale.
+QVariant LerValor(const QVariant& v, int sqlType, int scale);
+
+// A value ready to bind to a column of the given scale: rounded to it.
+QVariant ValorParaGravar(const QVariant& v, int scale);
+
+// A database error in Portuguese, followed by the driver's text.
+QString DescreverErro(const QSqlError& e);
+
+// The tokens of a statement outside comments: words upper-cased, ":NAME" placeholders, quoted
+// identifiers as written, a string literal as one "'" token, punctuation one character each.
+QStringList Tokens(const QString& sql);
+
+// The ":NAME" placeholders of a statement, outside literals and comments, in order, once each.
+QStringList Parametros(const QString& sql);
+
+// The table and key columns of "SELECT ... FROM T WHERE K = :K [AND K2 = :K2]"; false when
+// the text is not a SELECT with a FROM. Keys are empty when the WHERE is of another shape.
+bool TabelaEChave(const QString& sql, QString* table, QStringList* keys);
+
+// A column of a table as the catalogue describes it.
+struct Coluna {
+  QString nome;
+  int scale = 0;       // > 0 for NUMERIC/DECIMAL
+  bool obrigatoria = false;
+  bool calculada = false;
+  int tamanho = 0;     // characters of a text column
+  int tipo = 0;        // RDB$FIELD_TYPE
+  int precisao = 0;    // declared digits of a NUMERIC/DECIMAL
+};
+// Why a value cannot go to the column ("" when it can): a number that does not fit or is not
+// a number, a date that does not exist. The driver would write 0 or NULL for these silently.
+QString ProblemaDoValor(const Coluna& c, const QVariant& v);
+// The columns of a table (upper-case names); empty when it does not exist.
+QList<Coluna> ColunasDaTabela(const QSqlDatabase& db, const QString& table, QString* error = nullptr);
+// The columns of a table's primary key.
+QStringList ChavePrimaria(const QSqlDatabase& db, const QString& table);
+
+}  // namespace zq::sql

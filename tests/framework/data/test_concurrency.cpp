@@ -1,0 +1,85 @@
+// Two workstations on the loopback server: keys generated at the same moment stay distinct.
+#include "ZQBaseServices.h"
+#include "ZQTestSupport.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <atomic>
+#include <thread>
+
+using namespace zq::test;
+
+namespace {
+// One workstation: its own connection, generating a key and saving a row, n times.
+void Workstation(const QString& name, const QString& target, const QString& password, int n, std::atomic<int>* ready,
+                 QStringList* errors) {
+  {
+    QString error;
+    auto t = zq::ConnectionTarget::parse(target);
+    zq::DbCredentials cred;
+    cred.password = password;
+    if (!zq::OpenDatabase(*t, cred, name, &error)) {
+      errors->append(error);
+      ++*ready;
+      return;
+    }
+    TZQBaseServices ws;
+    ws.SetConnection(QSqlDatabase::database(name, false));
+    ++*ready;
+    while (ready->load() < 2) std::this_thread::yield();
+    for (int i = 0; i < n; ++i) {
+      const int key = ws.GeraProximoRegistro(QStringLiteral("T_CONC"), QStringLiteral("ID"));
+      if (key <= 0 || !ws.ExecQuery(QStringLiteral("INSERT INTO T_CONC (ID, ORIGEM) VALUES (%d, %s)"),
+                                    {key, TZQBaseServices::QuotedStr(name)})) {
+        errors->append(name + QStringLiteral(": ") + ws.LastError());
+        break;
+      }
+    }
+  }
+  zq::CloseDatabase(name);
+}
+}  // namespace
+
+TEST(TwoWorkstationsServer, NextKeyOfATableColumnStaysDistinct) {
+  ZQ_REQUIRE_TEST_SERVER();
+  const ServerInfo server = *TestServer();
+  QTemporaryDir dir(QDir(server.dir).filePath(QStringLiteral("keys-XXXXXX")));
+  ASSERT_TRUE(dir.isValid());
+  const QString file = CopyTemplate(dir.path());
+  ASSERT_FALSE(file.isEmpty());
+  const QString target = server.hostPort + QLatin1Char(':') + file;
+  {
+    QString error;
+    zq::DbCredentials cred;
+    cred.password = server.password;
+    ASSERT_TRUE(zq::OpenDatabase(*zq::ConnectionTarget::parse(target), cred, QStringLiteral("setup"), &error))
+        << error.toStdString();
+    QSqlDatabase d = QSqlDatabase::database(QStringLiteral("setup"), false);
+    Exec(d, QStringLiteral("CREATE TABLE T_CONC (ID INTEGER NOT NULL PRIMARY KEY, ORIGEM VARCHAR(10))"));
+    Exec(d, QStringLiteral("INSERT INTO T_CONC (ID, ORIGEM) VALUES (10, 'antes')"));
+  }
+  zq::CloseDatabase(QStringLiteral("setup"));
+
+  // Both start together, before the column's generator exists: both race to create it.
+  constexpr int kPerStation = 150;
+  std::atomic<int> ready{0};
+  QStringList errorsA, errorsB;
+  std::thread a(Workstation, QStringLiteral("ws_a"), target, server.password, kPerStation, &ready, &errorsA);
+  std::thread b(Workstation, QStringLiteral("ws_b"), target, server.password, kPerStation, &ready, &errorsB);
+  a.join();
+  b.join();
+  EXPECT_TRUE(errorsA.isEmpty()) << errorsA.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(errorsB.isEmpty()) << errorsB.join(QLatin1Char('\n')).toStdString();
+
+  QString error;
+  zq::DbCredentials cred;
+  cred.password = server.password;
+  ASSERT_TRUE(zq::OpenDatabase(*zq::ConnectionTarget::parse(target), cred, QStringLiteral("check"), &error));
+  {
+    QSqlDatabase d = QSqlDatabase::database(QStringLiteral("check"), false);
+    EXPECT_EQ(Scalar(d, QStringLiteral("SELECT COUNT(*) FROM T_CONC")).toInt(), 2 * kPerStation + 1);
+    EXPECT_EQ(Scalar(d, QStringLiteral("SELECT COUNT(*) FROM T_CONC WHERE ORIGEM = 'ws_a'")).toInt(), kPerStation);
+    EXPECT_EQ(Scalar(d, QStringLiteral("SELECT MIN(ID) FROM T_CONC WHERE ORIGEM <> 'antes'")).toInt(), 11);
+  }
+  zq::CloseDatabase(QStringLiteral("check"));
+}

@@ -1,0 +1,195 @@
+// Statements: Format and quoting, the single and list forms of ExecQuery, results and keys.
+#include "ZQBaseServices.h"
+#include "ZQTestSupport.h"
+
+#include <QSqlQuery>
+
+using namespace zq::test;
+
+namespace {
+class Statements : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    QSqlDatabase d = db();
+    ASSERT_TRUE(d.transaction());
+    Exec(d, QStringLiteral("CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), "
+                           "VALOR NUMERIC(15,2), DT DATE)"));
+    Exec(d, QStringLiteral("CREATE PROCEDURE P_ITEM (A INTEGER) AS BEGIN "
+                           "INSERT INTO T_ITEM (ID, NOME) VALUES (:A, 'proc'); END"));
+    ASSERT_TRUE(d.commit());
+  }
+  int count() { return Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM T_ITEM")).toInt(); }
+  TZQBaseServices svc;
+};
+}  // namespace
+
+TEST(Format, DelphiSpecifiersAndErrors) {
+  using S = TZQBaseServices;
+  EXPECT_EQ(S::Format(QStringLiteral("UPDATE X SET A = %d, B = '%s' WHERE C = %d;"), {5, QStringLiteral("T"), -3}),
+            QStringLiteral("UPDATE X SET A = 5, B = 'T' WHERE C = -3;"));
+  EXPECT_EQ(S::Format(QStringLiteral("%.2f|%.0f|%f|%.4f"), {2.5, 2.5, 1.0 / 3, -0.00001}),
+            QStringLiteral("2.50|3|0.33|0.0000"));
+  EXPECT_EQ(S::Format(QStringLiteral("100%% de %s; %5d|%-4s|%.3d|%x"), {QStringLiteral("x"), 42, QStringLiteral("ab"), 7, 255}),
+            QStringLiteral("100% de x;    42|ab  |007|FF"));
+  EXPECT_EQ(S::Format(QStringLiteral("%1:s-%0:s"), {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("b-a"));
+  // An argument's own percent signs and quotes are not read as format.
+  EXPECT_EQ(S::Format(QStringLiteral("%s"), {QStringLiteral("50% %d 'x'")}), QStringLiteral("50% %d 'x'"));
+  const struct {
+    const char* fmt;
+    QVariantList args;
+  } bad[] = {{"%d", {QStringLiteral("12")}}, {"%d %d", {1}}, {"%f", {QStringLiteral("1.5")}}, {"%q", {1}},
+             {"abc %", {}}, {"%s", {QDate(2024, 1, 1)}}};
+  for (const auto& b : bad) {
+    QString error;
+    EXPECT_TRUE(S::Format(QString::fromLatin1(b.fmt), b.args, &error).isEmpty()) << b.fmt;
+    EXPECT_FALSE(error.isEmpty()) << b.fmt;
+  }
+}
+
+TEST(Format, QuotedStrAndLiterals) {
+  using S = TZQBaseServices;
+  EXPECT_EQ(S::QuotedStr(QStringLiteral("D'Ávila ''x''")), QStringLiteral("'D''Ávila ''''x'''''"));
+  EXPECT_EQ(S::QuotedStr(QString()), QStringLiteral("''"));
+  EXPECT_EQ(S::FormatDateDB(QDate(2024, 2, 9)), QStringLiteral("09.02.2024"));
+  EXPECT_EQ(S::FormatDateTimeDB(QDateTime(QDate(2024, 12, 31), QTime(23, 5, 7))), QStringLiteral("31.12.2024 23:05:07"));
+  EXPECT_EQ(S::FormataValorSQL(1234.5), QStringLiteral("1234.5"));
+  EXPECT_EQ(S::FormataValorSQL(-0.1 - 0.2), QStringLiteral("-0.3"));
+  EXPECT_EQ(S::FormataValorSQL(2.005, 2), QStringLiteral("2.01"));
+  EXPECT_EQ(S::FormataValorSQL(1e7), QStringLiteral("10000000"));
+  EXPECT_EQ(S::SQLParamParse(QStringLiteral("SELECT * FROM T WHERE A = :COD AND B = ':COD' AND C = :CODIGO OR D = :cod"),
+                             QStringLiteral("COD"), QStringLiteral("12")),
+            QStringLiteral("SELECT * FROM T WHERE A = 12 AND B = ':COD' AND C = :CODIGO OR D = 12"));
+}
+
+TEST_F(Statements, SingleFormRunsAndReportsFailures) {
+  EXPECT_TRUE(svc.ExecQuery(QStringLiteral("INSERT INTO T_ITEM (ID, NOME, VALOR, DT) VALUES (%d, %s, %s, '%s');"),
+                            {1, TZQBaseServices::QuotedStr(QStringLiteral("O'Brien 100% \"ok\" ação 中文")),
+                             TZQBaseServices::FormataValorSQL(0.29), TZQBaseServices::FormatDateDB(QDate(2024, 2, 29))}))
+      << svc.LastError().toStdString();
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = 1")).toString(),
+            QStringLiteral("O'Brien 100% \"ok\" ação 中文"));
+  EXPECT_DOUBLE_EQ(Scalar(db(), QStringLiteral("SELECT VALOR FROM T_ITEM WHERE ID = 1")).toDouble(), 0.29);
+
+  // Too long, a date that does not exist, a number out of range, a duplicate key: false, a
+  // message in Portuguese, nothing written.
+  const struct {
+    QString sql;
+    const char* expected;
+  } bad[] = {
+      {QStringLiteral("INSERT INTO T_ITEM (ID, NOME) VALUES (2, '%1')").arg(QString(41, QLatin1Char('x'))), "não cabe"},
+      {QStringLiteral("INSERT INTO T_ITEM (ID, DT) VALUES (2, '30.02.2024')"), "inválido"},
+      {QStringLiteral("INSERT INTO T_ITEM (ID, VALOR) VALUES (2, 1e20)"), "não cabe"},
+      {QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (1)"), "Já existe"},
+  };
+  for (const auto& b : bad) {
+    EXPECT_FALSE(svc.ExecQuery(b.sql)) << b.sql.toStdString();
+    EXPECT_TRUE(svc.LastError().contains(QString::fromUtf8(b.expected))) << svc.LastError().toStdString();
+  }
+  EXPECT_EQ(count(), 1);
+  EXPECT_FALSE(svc.ExecQuery(QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (%d)"), {QStringLiteral("3")}));
+  EXPECT_TRUE(svc.LastError().contains(QStringLiteral("Formato")));
+}
+
+TEST_F(Statements, ListFormIsAllOrNothing) {
+  QStringList list;
+  for (int i = 1; i <= 500; ++i) list << TZQBaseServices::Format(QStringLiteral("INSERT INTO T_ITEM (ID, NOME) VALUES (%d, '%s');"), {i, QStringLiteral("n")});
+  QStringList broken = list;
+  broken[349] = QStringLiteral("INSERT INTO T_ITEM (ID, NOME) VALUES (10, 'duplicada')");  // inside the second block
+  EXPECT_FALSE(svc.ExecQuery(broken, 200));
+  EXPECT_TRUE(svc.LastError().contains(QStringLiteral("comando 350 de 500"))) << svc.LastError().toStdString();
+  EXPECT_EQ(count(), 0);
+
+  // A failure in a statement that runs alone (a SELECT in the middle) and at the very end.
+  broken = list;
+  broken.insert(100, QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE"));
+  EXPECT_FALSE(svc.ExecQuery(broken, 200));
+  EXPECT_TRUE(svc.LastError().contains(QStringLiteral("comando 101 de 501")));
+  broken = list;
+  broken.append(QStringLiteral("UPDATE T_ITEM SET NOME = '%1' WHERE ID = 1").arg(QString(41, QLatin1Char('y'))));
+  EXPECT_FALSE(svc.ExecQuery(broken, 200));
+  EXPECT_EQ(count(), 0);
+
+  QList<int> progress;
+  EXPECT_TRUE(svc.ExecQuery(list, 200, [&](int done, int) { progress << done; })) << svc.LastError().toStdString();
+  EXPECT_EQ(count(), 500);
+  EXPECT_EQ(progress, (QList<int>{200, 400, 500}));
+}
+
+TEST_F(Statements, ListFormMixesBlocksAndLoneStatements) {
+  const QString longText = QString(19, QStringLiteral("ç").at(0));
+  QStringList list;
+  // Statements too big for one block together are split by size (300 x ~2 KB).
+  const QString pad = QStringLiteral("/*%1*/").arg(QString(2000, QLatin1Char('p')));
+  for (int i = 1; i <= 300; ++i)
+    list << QStringLiteral("INSERT INTO T_ITEM (ID, NOME) VALUES (%1, %2) %3")
+                .arg(i)
+                .arg(TZQBaseServices::QuotedStr(QStringLiteral("a'b;c%")), pad);
+  list << QStringLiteral("EXECUTE PROCEDURE P_ITEM 1000") << QStringLiteral("EXECUTE PROCEDURE P_ITEM(1001);")
+       << QStringLiteral("UPDATE OR INSERT INTO T_ITEM (ID, NOME) VALUES (1002, %1) MATCHING (ID)").arg(TZQBaseServices::QuotedStr(longText))
+       << QStringLiteral("MERGE INTO T_ITEM T USING RDB$DATABASE ON T.ID = 1003 WHEN NOT MATCHED THEN INSERT (ID) VALUES (1003)")
+       << QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (1004) RETURNING ID") << QString() << QStringLiteral("   ")
+       << QStringLiteral("DELETE FROM T_ITEM WHERE ID = 300")
+       << QStringLiteral("UPDATE T_ITEM SET VALOR = 1.25 WHERE ID < 3");
+  ASSERT_TRUE(svc.ExecQuery(list, 200)) << svc.LastError().toStdString();
+  EXPECT_EQ(count(), 299 + 5);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = 7")).toString(), QStringLiteral("a'b;c%"));
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = 1002")).toString(), longText);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT SUM(VALOR) FROM T_ITEM")).toDouble(), 2.5);
+  EXPECT_TRUE(svc.ExecQuery(QStringList{}, 200));
+}
+
+TEST_F(Statements, ResultsAndSimpleDataSets) {
+  ASSERT_TRUE(svc.ExecQuery(QStringLiteral("INSERT INTO T_ITEM (ID, NOME, VALOR, DT) VALUES (5, 'cinco', 12.34, '01.03.2024')")));
+  EXPECT_EQ(svc.ResultValue(QStringLiteral("SELECT ID FROM T_ITEM WHERE NOME = %s"), {TZQBaseServices::QuotedStr(QStringLiteral("cinco"))},
+                            QMetaType::Int), QVariant(5));
+  EXPECT_EQ(svc.ResultValue(QStringLiteral("SELECT VALOR FROM T_ITEM WHERE ID = %d"), {5}, QMetaType::Double).toDouble(), 12.34);
+  EXPECT_EQ(svc.ResultValue(QStringLiteral("SELECT DT FROM T_ITEM WHERE ID = %d"), {5}, QMetaType::QDate).toDate(), QDate(2024, 3, 1));
+  // No row: the type's empty value; a failing statement too, with the reason kept.
+  EXPECT_EQ(svc.ResultValue(QStringLiteral("SELECT ID FROM T_ITEM WHERE ID = %d"), {6}, QMetaType::Int), QVariant(0));
+  EXPECT_EQ(svc.ResultValue(QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = %d"), {6}, QMetaType::QString), QVariant(QString()));
+  EXPECT_FALSE(svc.ResultValue(QStringLiteral("SELECT X FROM NAO_EXISTE")).isValid());
+  EXPECT_FALSE(svc.LastError().isEmpty());
+  EXPECT_FALSE(svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM T_ITEM WHERE ID = %d"), {5}));
+  EXPECT_TRUE(svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM T_ITEM WHERE ID = %d"), {6}));
+
+  auto ds = svc.createSimpleDS(QStringLiteral("SELECT ID, NOME FROM T_ITEM ORDER BY ID"));
+  ASSERT_TRUE(ds->Active());
+  EXPECT_EQ(ds->RecordCount(), 1);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("cinco"));
+  ds->Edit();
+  EXPECT_EQ(ds->State(), TDataSetState::dsBrowse);  // read-only
+  EXPECT_FALSE(ds->Delete());
+  // The read left no transaction open: the table can be dropped at once.
+  ds.reset();
+  auto bad = svc.createSimpleDS(QStringLiteral("SELECT * FROM NAO_EXISTE"));
+  EXPECT_FALSE(bad->Active());
+  EXPECT_TRUE(bad->Eof());
+  EXPECT_FALSE(svc.LastError().isEmpty());
+  EXPECT_TRUE(svc.ExecQuery(QStringList{QStringLiteral("DROP PROCEDURE P_ITEM"), QStringLiteral("DROP TABLE T_ITEM")}))
+      << svc.LastError().toStdString();
+}
+
+TEST_F(Statements, NewKeys) {
+  Exec(db(), QStringLiteral("CREATE GENERATOR GEN_T_ITEM"));
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("GEN_T_ITEM")), 1);
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("GEN_T_ITEM"), 10), 11);
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("GEN_NAO_EXISTE")), 0);
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("X; DROP TABLE T_ITEM")), 0);
+
+  // By column: above the rows already there, then one by one.
+  ASSERT_TRUE(svc.ExecQuery(QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (41)")));
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("T_ITEM"), QStringLiteral("ID")), 42);
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("t_item"), QStringLiteral("id")), 43);
+  // A row written with a key typed by hand moves the sequence past it.
+  ASSERT_TRUE(svc.ExecQuery(QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (100)")));
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("T_ITEM"), QStringLiteral("ID")), 101);
+
+  TZQDataSet ds;
+  ds.SetCommandText(QStringLiteral("SELECT * FROM T_ITEM WHERE ID = :ID"));
+  EXPECT_EQ(svc.GeraProximoRegistro(ds, QStringLiteral("ID")), 102);
+  // A long table name still gets its own valid generator name.
+  Exec(db(), QStringLiteral("CREATE TABLE FAT_CONF_TABELAS_DET_VALOR_X (CD_ITEM_DA_TABELA INTEGER)"));
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("FAT_CONF_TABELAS_DET_VALOR_X"), QStringLiteral("CD_ITEM_DA_TABELA")), 1);
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("FAT_CONF_TABELAS_DET_VALOR_X"), QStringLiteral("CD_ITEM_DA_TABELA")), 2);
+}
