@@ -4,7 +4,9 @@ set(ZQ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style
     -Wcast-align -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
 
 function(zq_target_defaults target)
-  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS})
+  # -fno-gnu-unique: unique symbols would pin the module in memory, and unloading it must
+  # really run its finalization.
+  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS} -fno-gnu-unique)
 endfunction()
 
 # zq_add_test(NAME SOURCES ... LIBS ... [SERVER]): one GoogleTest binary, registered with CTest.

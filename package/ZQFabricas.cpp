@@ -1,5 +1,25 @@
 #include "ZQFabricas.h"
 
+#include "uCadAreaExame.h"
+#include "uCadBanco.h"
+#include "uCadCidades.h"
+#include "uCadContraste.h"
+#include "uCadConvenios.h"
+#include "uCadEmpresaEmprestimo.h"
+#include "uCadEspecialidade.h"
+#include "uCadFabricante.h"
+#include "uCadFeriados.h"
+#include "uCadFilme.h"
+#include "uCadICETipoUso.h"
+#include "uCadMensagens.h"
+#include "uCadObservacaoExame.h"
+#include "uCadParametroSistema.h"
+#include "uCadPortariaMateriais.h"
+#include "uCadProfissoes.h"
+#include "uCadTipoAltas.h"
+#include "uCadTipoInternamento.h"
+#include "uCadUnidadeMedida.h"
+
 #include <QHash>
 #include <functional>
 
@@ -15,6 +35,25 @@ Fabrica fabrica() {
 
 const QHash<QString, Fabrica>& fabricas() {
   static const QHash<QString, Fabrica> map = {
+      {QStringLiteral("TfrmCadAreaExame"), fabrica<TfrmCadAreaExame>()},
+      {QStringLiteral("TfrmCadBanco"), fabrica<TfrmCadBanco>()},
+      {QStringLiteral("TfrmCadCidades"), fabrica<TfrmCadCidades>()},
+      {QStringLiteral("TfrmCadContraste"), fabrica<TfrmCadContraste>()},
+      {QStringLiteral("TfrmCadConvenios"), fabrica<TfrmCadConvenios>()},
+      {QStringLiteral("TfrmCadEmpresaEmprestimo"), fabrica<TfrmCadEmpresaEmprestimo>()},
+      {QStringLiteral("TfrmCadEspecialidade"), fabrica<TfrmCadEspecialidade>()},
+      {QStringLiteral("TfrmCadFabricante"), fabrica<TfrmCadFabricante>()},
+      {QStringLiteral("TfrmCadFeriados"), fabrica<TfrmCadFeriados>()},
+      {QStringLiteral("TfrmCadFilme"), fabrica<TfrmCadFilme>()},
+      {QStringLiteral("TfrmCadICETipoUso"), fabrica<TfrmCadICETipoUso>()},
+      {QStringLiteral("TfrmCadMensagens"), fabrica<TfrmCadMensagens>()},
+      {QStringLiteral("TfrmCadObservacaoExame"), fabrica<TfrmCadObservacaoExame>()},
+      {QStringLiteral("TfrmCadParametroSistema"), fabrica<TfrmCadParametroSistema>()},
+      {QStringLiteral("TfrmCadPortariaMateriais"), fabrica<TfrmCadPortariaMateriais>()},
+      {QStringLiteral("TfrmCadProfissoes"), fabrica<TfrmCadProfissoes>()},
+      {QStringLiteral("TfrmCadTipoAltas"), fabrica<TfrmCadTipoAltas>()},
+      {QStringLiteral("TfrmCadTipoInternamento"), fabrica<TfrmCadTipoInternamento>()},
+      {QStringLiteral("TfrmCadUnidadeMedida"), fabrica<TfrmCadUnidadeMedida>()},
   };
   return map;
 }

@@ -119,6 +119,12 @@ class TZQBaseServices {
   QString GloGetConfigSystemValue(const QString& secao, const QString& chave, const QString& padrao = QString()) const;
   TGloInfoZQMateriais GloGetConfZQMateriais() const;
 
+  // ---- Manufacturers ------------------------------------------------------------------
+  // True when a manufacturer other than cdFabricante has that CNPJ (compared as stored).
+  bool estExisteCnpjFabricante(int cdFabricante, const QString& cnpj);
+  // The name of the manufacturer holding that CNPJ ("" when none).
+  QString estGetFabricanteCnpj(const QString& cnpj);
+
   // ---- Clients --------------------------------------------------------------------------
   // True when a client other than cdCliente has the value; *detalhes gets that client.
   bool CpfJaCadastrado(int cdCliente, const QString& cpf, TDetalhesCliente* detalhes = nullptr);

@@ -2,11 +2,13 @@
 #include "ZQJanelaPrincipal.h"
 #include "ZQModulo.h"
 #include "ZQSchema.h"
+#include "ZQScreenTest.h"
 #include "ZQTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
@@ -15,6 +17,7 @@ using namespace zq;
 
 namespace {
 class HostTest : public test::DatabaseTest {};
+class HostScreens : public test::ScreenTest {};
 }
 
 TEST_F(HostTest, CompanyDataIsCachedUntilCleaned) {
@@ -132,4 +135,28 @@ TEST(HostDatabase, DefaultDatabaseIsCreatedWithDemoData) {
   CloseDatabase(QStringLiteral("padrao"));
   // An existing file is left alone.
   EXPECT_TRUE(host::PreparaBancoPadrao(path, &error));
+}
+
+TEST_F(HostScreens, MenuOpensScreensInTheMdiAreaUnlessTheyRefuse) {
+  TZQModulo modulo(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("libZQPkgCadastros.so")));
+  QString error;
+  ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
+  {
+    TZQJanelaPrincipal janela(modulo, QStringLiteral("teste"));
+    janela.show();
+    ASSERT_TRUE(janela.AbreTela(QStringLiteral("TfrmCadBanco")));
+    ASSERT_EQ(janela.Area()->subWindowList().size(), 1);
+    EXPECT_EQ(janela.Area()->subWindowList().first()->widget()->windowTitle(), QStringLiteral("Cadastro de bancos"));
+
+    // A user without the super-user right: the screen says so and does not open.
+    test::Exec(db(), QStringLiteral("INSERT INTO USUARIO (COD, NOME, SISTEMA_PERMITIDO) VALUES (9, 'COMUM', '1;')"));
+    ASSERT_TRUE(host->IniciarSessao(9, 1, &error));
+    EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmCadParametroSistema")));
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Esta tela requer privilégios de super usuário!")});
+    Settle();
+    EXPECT_EQ(janela.Area()->subWindowList().size(), 1);
+    janela.Area()->closeAllSubWindows();
+    Settle();
+  }
+  modulo.Descarregar();
 }

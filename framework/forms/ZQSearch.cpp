@@ -1,0 +1,221 @@
+#include "ZQSearch.h"
+
+#include "ZQControls.h"
+#include "ZQDataSet.h"
+#include "ZQDialogs.h"
+#include "ZQLockup.h"
+#include "ZQModal.h"
+#include "ZQSql.h"
+#include "ZQSqlClauses.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTexto = QStringLiteral("ZQ_TEXTO");
+const QString kAtivo = QStringLiteral("ZQ_ATIVO");
+}  // namespace
+
+TZQSearch::TZQSearch(QObject* parent) : QObject(parent) {}
+
+void TZQSearch::Setup(const QString& sql, const QStringList& fields, const QStringList& captions,
+                      const QString& startField, const QString& resultField, const QString& table) {
+  SqlOfSearch = sql;
+  FieldsShow = fields;
+  CaptionsFieldShow = captions;
+  FieldStartSearch = startField;
+  FieldResult = resultField;
+  TableSearch = table;
+}
+
+QStringList TZQSearch::GetParams() const { return zq::sql::Parametros(Statement({}, {})); }
+
+QString TZQSearch::Statement(const QString& text, const QString& column) const {
+  QString sql = SqlOfSearch.trimmed();
+  if (sql.isEmpty())
+    sql = QStringLiteral("SELECT %1 FROM %2")
+              .arg(FieldsShow.isEmpty() ? QStringLiteral("*") : FieldsShow.join(QStringLiteral(", ")), TableSearch);
+  if (doDisplayOnlyActive && !ActiveRecordField.isEmpty())
+    sql = zq::sql::AddWhereCondition(sql, ActiveRecordField + QStringLiteral(" = :") + kAtivo);
+  const QString col = column.isEmpty() ? FieldStartSearch : column;
+  if (!text.trimmed().isEmpty() && !col.isEmpty())
+    sql = zq::sql::AddWhereCondition(
+        sql, QStringLiteral("UPPER(CAST(%1 AS VARCHAR(8000))) STARTING WITH :%2").arg(col, kTexto));
+  if (!col.isEmpty() && !zq::sql::HasOrderBy(sql)) sql += QStringLiteral(" ORDER BY ") + col;
+  return sql;
+}
+
+bool TZQSearch::Search(const QString& text, const QString& column, Rows* out, QString* error) {
+  out->fields.clear();
+  out->rows.clear();
+  TZQDataSet ds;
+  ds.SetReadOnly(true);
+  ds.SetCommandText(Statement(text, column));
+  for (const QString& p : ds.ParamNames()) {
+    const QString name = p.toUpper();
+    if (name == kTexto) ds.ParamByName(p)->SetValue(text.trimmed().toUpper());
+    else if (name == kAtivo) ds.ParamByName(p)->SetValue(ActiveRecordValue);
+    else ds.ParamByName(p)->SetValue(FParams.value(name));
+  }
+  if (!ds.Open(error)) return false;
+  out->fields = ds.FieldNames();
+  for (QString& f : out->fields) f = f.toUpper();
+  for (int r = 0; r < ds.RecordCount(); ++r) {
+    QVariantList row;
+    for (int c = 0; c < out->fields.size(); ++c) row << ds.RowValue(r, c);
+    out->rows << row;
+  }
+  return true;
+}
+
+bool TZQSearch::Show() {
+  if (OnBeforeSearch) OnBeforeSearch(*this);
+  FResult.clear();
+  QWidget* parent = FControl ? FControl->window() : QApplication::activeWindow();
+  auto* dlg = new TZQSearchDialog(*this, parent);
+  dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+  const bool picked = zq::RunModal(dlg) == QDialog::Accepted && !dlg->PickedRow().isEmpty();
+  if (picked) FResult = dlg->PickedRow();
+  delete dlg;
+  if (picked && FControl) {
+    const QString value = ResultValue().toString().trimmed();
+    if (auto* lookup = qobject_cast<TZQLockup*>(FControl)) {
+      lookup->SetKey(value);
+    } else if (auto* edit = qobject_cast<TZQEdit*>(FControl)) {
+      edit->SetValue(value);
+      if (auto* dc = dynamic_cast<TZQDataControl*>(edit)) {
+        QString error;
+        if (!dc->UpdateRecord(&error)) zq::MsgInformation(error, edit);
+      }
+    } else if (auto* line = qobject_cast<QLineEdit*>(FControl)) {
+      line->setText(value);
+    }
+  }
+  if (OnAfterSearch) OnAfterSearch(*this, picked);
+  return picked;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TZQSearchDialog::TZQSearchDialog(TZQSearch& search, QWidget* parent)
+    : QDialog(parent), FSearch(search), FText(new QLineEdit), FColumn(new QComboBox), FGrid(new QTableWidget) {
+  setWindowTitle(search.CaptionSarch);
+  resize(640, 420);
+  auto* top = new QHBoxLayout;
+  auto* lblColuna = new QLabel(QStringLiteral("Pesquisar por:"));
+  lblColuna->setBuddy(FColumn);
+  auto* lblTexto = new QLabel(QStringLiteral("&Texto:"));
+  lblTexto->setBuddy(FText);
+  top->addWidget(lblColuna);
+  top->addWidget(FColumn);
+  top->addWidget(lblTexto);
+  top->addWidget(FText, 1);
+
+  FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FGrid->verticalHeader()->hide();
+  FGrid->horizontalHeader()->setStretchLastSection(true);
+
+  auto* buttons = new QDialogButtonBox;
+  FOk = buttons->addButton(QStringLiteral("&Selecionar"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { Pick(FGrid->currentRow()); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(FGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { Pick(row); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(FGrid, 1);
+  layout->addWidget(buttons);
+
+  // The shown columns (or, before the first run, the start column alone).
+  const QStringList fields = search.FieldsShow;
+  for (int i = 0; i < fields.size(); ++i) FColumn->addItem(search.CaptionsFieldShow.value(i, fields[i]), fields[i]);
+  int start = int(fields.indexOf(search.FieldStartSearch.toUpper()));
+  if (start < 0) {
+    for (int i = 0; i < fields.size(); ++i)
+      if (fields[i].compare(search.FieldStartSearch, Qt::CaseInsensitive) == 0) start = i;
+  }
+  if (start < 0 && !search.FieldStartSearch.isEmpty()) {
+    FColumn->addItem(search.FieldStartSearch, search.FieldStartSearch);
+    start = FColumn->count() - 1;
+  }
+  FColumn->setCurrentIndex(start);
+
+  FText->installEventFilter(this);
+  FGrid->installEventFilter(this);
+  connect(FText, &QLineEdit::textChanged, this, [this] { Refresh(); });
+  connect(FColumn, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+  Refresh();
+  FText->setFocus();
+}
+
+void TZQSearchDialog::Refresh() {
+  const QString text = FText->text();
+  FRows = {};
+  if (FSearch.StartOpened || !text.trimmed().isEmpty()) {
+    QString error;
+    if (!FSearch.Search(text, FColumn->currentData().toString(), &FRows, &error))
+      zq::MsgError(QStringLiteral("Não foi possível pesquisar:\r\n%1").arg(error), this);
+  }
+  QStringList shown = FSearch.FieldsShow;
+  if (shown.isEmpty()) shown = FRows.fields;
+  FGrid->clear();
+  FGrid->setColumnCount(int(shown.size()));
+  QStringList titles;
+  for (int i = 0; i < shown.size(); ++i) titles << FSearch.CaptionsFieldShow.value(i, shown[i]);
+  FGrid->setHorizontalHeaderLabels(titles);
+  const int charWidth = fontMetrics().averageCharWidth();
+  for (int i = 0; i < shown.size() && i < FSearch.LenFields.size(); ++i)
+    FGrid->setColumnWidth(i, FSearch.LenFields[i] * charWidth + 12);
+  FGrid->setRowCount(int(FRows.rows.size()));
+  for (int r = 0; r < FRows.rows.size(); ++r) {
+    for (int c = 0; c < shown.size(); ++c) {
+      const QVariant v = Value(r, shown[c]);
+      QString t = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+      FGrid->setItem(r, c, new QTableWidgetItem(t.trimmed()));
+    }
+  }
+  if (!FRows.rows.isEmpty()) FGrid->setCurrentCell(0, 0);
+}
+
+int TZQSearchDialog::RowCount() const { return int(FRows.rows.size()); }
+
+QVariant TZQSearchDialog::Value(int row, const QString& field) const {
+  const qsizetype c = FRows.fields.indexOf(field.toUpper());
+  if (row < 0 || row >= FRows.rows.size() || c < 0) return {};
+  return FRows.rows[row].value(c);
+}
+
+void TZQSearchDialog::Pick(int row) {
+  if (row < 0 || row >= FRows.rows.size()) return;
+  FPicked.clear();
+  for (int c = 0; c < FRows.fields.size(); ++c) FPicked.insert(FRows.fields[c], FRows.rows[row][c]);
+  accept();
+}
+
+bool TZQSearchDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (enter) {
+      Pick(FGrid->currentRow());
+      return true;
+    }
+    if (watched == FText && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && FGrid->rowCount() > 0) {
+      const int row = qBound(0, FGrid->currentRow() + (k->key() == Qt::Key_Down ? 1 : -1), FGrid->rowCount() - 1);
+      FGrid->setCurrentCell(row, 0);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, e);
+}

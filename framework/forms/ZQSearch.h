@@ -1,0 +1,101 @@
+#pragma once
+// TZQSearch: a modal pick list over a statement. The user types the start of a value of the
+// chosen column (the start column first); the picked row's result column goes to the
+// target control. Typed text is always bound, never put into the statement.
+
+#include <QDialog>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class TZQSearch : public QObject {
+  Q_OBJECT
+ public:
+  explicit TZQSearch(QObject* parent = nullptr);
+
+  QString SqlOfSearch;             // empty: the shown columns of TableSearch
+  QStringList FieldsShow;          // empty: every column of the statement
+  QStringList CaptionsFieldShow;
+  QList<int> LenFields;            // widths in characters
+  QString FieldStartSearch;
+  QString FieldResult;
+  QString TableSearch;
+  QString CaptionSarch = QStringLiteral("Pesquisa");
+  bool StartOpened = true;         // false: the list stays empty until the user types
+  bool doDisplayOnlyActive = false;
+  QString ActiveRecordField = QStringLiteral("FL_ATIVO");
+  QString ActiveRecordValue = QStringLiteral("T");
+
+  // Everything a screen usually sets, in one call.
+  void Setup(const QString& sql, const QStringList& fields, const QStringList& captions, const QString& startField,
+             const QString& resultField, const QString& table = {});
+  void SetSqlOfSearch(const QString& sql) { SqlOfSearch = sql; }
+  // The control that receives the picked value (a lookup, a data-aware edit or a line edit).
+  void SetControl(QWidget* control) { FControl = control; }
+  QWidget* Control() const { return FControl; }
+
+  // The ":NAME" parameters of the statement; their values are set with SetParam (before
+  // Show or in OnBeforeSearch).
+  QStringList GetParams() const;
+  void SetParam(const QString& name, const QVariant& value) { FParams.insert(name.toUpper(), value); }
+
+  // Shows the list modally; true when a row was picked (its values in Result, the result
+  // column in ResultValue, also written into the control).
+  bool Show();
+  QVariant ResultValue() const { return FResult.value(FieldResult.toUpper()); }
+  const QVariantMap& Result() const { return FResult; }
+
+  // The rows matching a typed text in a column (the statement the list runs); false with
+  // the reason when the statement fails.
+  struct Rows {
+    QStringList fields;
+    QList<QVariantList> rows;
+  };
+  bool Search(const QString& text, const QString& column, Rows* out, QString* error);
+  QString Statement(const QString& text, const QString& column) const;
+
+  std::function<void(TZQSearch&)> OnBeforeSearch;
+  std::function<void(TZQSearch&, bool found)> OnAfterSearch;
+
+ private:
+  QPointer<QWidget> FControl;
+  QVariantMap FParams;
+  QVariantMap FResult;
+};
+
+// The window of a search, exposed so that tests can act on it.
+class TZQSearchDialog : public QDialog {
+  Q_OBJECT
+ public:
+  TZQSearchDialog(TZQSearch& search, QWidget* parent = nullptr);
+  QLineEdit* TextEdit() const { return FText; }
+  QComboBox* ColumnBox() const { return FColumn; }
+  QTableWidget* Grid() const { return FGrid; }
+  int RowCount() const;
+  QVariant Value(int row, const QString& field) const;
+  // Picks a row and closes the window.
+  void Pick(int row);
+  QVariantMap PickedRow() const { return FPicked; }
+  void Refresh();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  TZQSearch& FSearch;
+  QLineEdit* FText;
+  QComboBox* FColumn;
+  QTableWidget* FGrid;
+  QPushButton* FOk;
+  TZQSearch::Rows FRows;
+  QVariantMap FPicked;
+};

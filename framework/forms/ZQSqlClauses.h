@@ -1,0 +1,16 @@
+#pragma once
+// Small edits of a SELECT's top level that searches and lookups need: one more condition,
+// one more column, the presence of an ORDER BY. Parentheses, literals and comments are
+// skipped, so sub-selects and texts are never touched.
+
+#include <QString>
+
+namespace zq::sql {
+
+// "... WHERE (old) AND cond ..." or "... WHERE cond ..." before GROUP BY/HAVING/PLAN/ORDER BY/ROWS.
+QString AddWhereCondition(const QString& select, const QString& condition);
+// ", expr" at the end of the top-level select list; a "*" list is left as it is.
+QString AddSelectColumn(const QString& select, const QString& expression);
+bool HasOrderBy(const QString& select);
+
+}  // namespace zq::sql

@@ -1,0 +1,95 @@
+#include "uCadCidades.h"
+
+#include "ZQDialogs.h"
+
+namespace {
+const QString kSelect = QStringLiteral("SELECT * FROM CEP WHERE COD = :COD");
+const QString kPesquisa = QStringLiteral("SELECT * FROM CEP");
+const QString kIBGE = QStringLiteral("SELECT COD FROM CEP WHERE COD <> :COD AND CODMUNICIPIO = :CODMUNICIPIO");
+const QString kMsgIBGE = QStringLiteral("Já existe uma cidade cadastrada com este código, verifique seus dados");
+const QStringList kEstados = {
+    QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
+    QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
+    QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"),
+    QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+    QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("SE"),
+    QStringLiteral("SP"), QStringLiteral("TO")};
+}  // namespace
+
+TfrmCadCidades::TfrmCadCidades(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
+  setWindowTitle(QStringLiteral("Cadastro de cidades"));
+  DeclaraCadastro(kSelect, QStringLiteral("COD"), QStringLiteral("CIDADE"));
+  SetCampoAtivo(QStringLiteral("FL_ATIVO"));
+  ZQDBEdit1->SetLabelCaption(QStringLiteral("Nome da cidade:"));
+  ZQDBEdit1->SetCharCase(ecUpperCase);
+  ZQDBEdit1->Required = true;
+  edtIBGE = Campos().Edit(QStringLiteral("CODMUNICIPIO"), QStringLiteral("Código no IBGE:"), 10);
+  edtIBGE->SetSomenteNumeros(true);
+  edtIBGE->Required = true;
+  cbUF = Campos().Combo(QStringLiteral("UF"), QStringLiteral("Estado:"), kEstados, {}, 6);
+  cbUF->Required = true;
+  edtCEP = Campos().Linha().Edit(QStringLiteral("CEP"), QStringLiteral("CEP:"), 10);
+  edtOrgaoEmissor = Campos().Edit(QStringLiteral("ORGAO_EMISSOR"), QStringLiteral("Orgão emissor:"), 20,
+                                  ecUpperCase);
+  ZQSearch1->Setup(kPesquisa, {QStringLiteral("COD"), QStringLiteral("CIDADE"), QStringLiteral("UF")},
+                   {QStringLiteral("Código"), QStringLiteral("Nome da cidade"), QStringLiteral("Estado")},
+                   QStringLiteral("CIDADE"), QStringLiteral("COD"));
+  OnExit(edtIBGE, [this] { IBGEExit(); });
+  OnExit(edtCEP, [this] { CEPExit(); });
+}
+
+int TfrmCadCidades::Codigo() const {
+  return ZQDataSet1->FieldByName(QStringLiteral("COD"))->AsInteger();
+}
+
+bool TfrmCadCidades::CodIBGEJaCadastrado(int codigo, const QString& ibge) {
+  TZQDataSet ds;
+  ds.SetConnection(Connection());
+  ds.SetCommandText(kIBGE);
+  ds.ParamByName(QStringLiteral("COD"))->SetValue(codigo);
+  ds.ParamByName(QStringLiteral("CODMUNICIPIO"))->SetValue(ibge.trimmed());
+  return ds.Open() && !ds.IsEmpty();
+}
+
+void TfrmCadCidades::IBGEExit() {
+  const QString ibge = edtIBGE->Value().trimmed();
+  if (ibge.isEmpty() || !CodIBGEJaCadastrado(Codigo(), ibge)) return;
+  zq::MsgInformation(kMsgIBGE, this);
+  FocarCampo(edtIBGE);
+}
+
+void TfrmCadCidades::CEPExit() { edtCEP->SetValue(FormataCep(edtCEP->Value())); }
+
+void TfrmCadCidades::ZQDataSet1NewRecord(TZQDataSet& ds) {
+  TfrmModeloCadastro::ZQDataSet1NewRecord(ds);
+  ds.FieldByName(QStringLiteral("UF"))->SetAsString(kEstados.first());
+}
+
+void TfrmCadCidades::ZQDataSet1AfterEdit(TZQDataSet& ds) {
+  TfrmModeloCadastro::ZQDataSet1AfterEdit(ds);
+  edtCEP->SetValue(FormataCep(ds.FieldByName(QStringLiteral("CEP"))->AsString()));
+}
+
+void TfrmCadCidades::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
+  TfrmModeloCadastro::ZQDataSet1AntesDeGravar(ds);
+  TZQField* cep = ds.FieldByName(QStringLiteral("CEP"));
+  cep->SetAsString(SomenteNumeros(cep->AsString()));
+}
+
+bool TfrmCadCidades::BitBtn1Click() {
+  if (!UpdateRecord(ZQDataSet1)) return false;
+  const QString ibge = edtIBGE->Value().trimmed();
+  if (Codigo() > 0 && !ibge.isEmpty() && CodIBGEJaCadastrado(Codigo(), ibge)) {
+    zq::MsgInformation(kMsgIBGE, this);
+    FocarCampo(edtIBGE);
+    return false;
+  }
+  const QString cep = SomenteNumeros(edtCEP->Value());
+  const QString uf = cbUF->Value();
+  if (!cep.isEmpty() && !uf.isEmpty() && !CepValido(cep, uf)) {
+    zq::MsgInformation(QStringLiteral("Cep inválido para o estado de %1").arg(uf), this);
+    FocarCampo(edtCEP);
+    return false;
+  }
+  return TfrmModeloCadastro::BitBtn1Click();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// TfrmCadContraste: exam contrast agents (LAU_CONTRASTE).
+
+#include "uModeloCadastro.h"
+
+class TfrmCadContraste : public TfrmModeloCadastro {
+  Q_OBJECT
+ public:
+  explicit TfrmCadContraste(QWidget* AOwner = nullptr);
+};

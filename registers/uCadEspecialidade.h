@@ -1,0 +1,10 @@
+#pragma once
+// TfrmCadEspecialidade: the medical specialities (GLO_ESPECIALIDADES).
+
+#include "uModeloCadastro.h"
+
+class TfrmCadEspecialidade : public TfrmModeloCadastro {
+  Q_OBJECT
+ public:
+  explicit TfrmCadEspecialidade(QWidget* AOwner = nullptr);
+};

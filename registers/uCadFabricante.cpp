@@ -1,0 +1,31 @@
+#include "uCadFabricante.h"
+
+#include "ZQDialogs.h"
+
+namespace {
+const QString kSelect = QStringLiteral("SELECT * FROM EST_FABRICANTE WHERE CD_FABRICANTE = :CD_FABRICANTE");
+const QString kPesquisa = QStringLiteral("SELECT CD_FABRICANTE,NM_FABRICANTE,CNPJ FROM EST_FABRICANTE");
+}  // namespace
+
+TfrmCadFabricante::TfrmCadFabricante(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
+  setWindowTitle(QStringLiteral("Cadastro de fabricantes de material e medicamento"));
+  DeclaraCadastro(kSelect, QStringLiteral("CD_FABRICANTE"), QStringLiteral("NM_FABRICANTE"));
+  SetCampoAtivo(QStringLiteral("FL_STATUS"));
+  edtCNPJ = Campos().Mascara(QStringLiteral("CNPJ"), QStringLiteral("CNPJ:"),
+                             QStringLiteral("00\\.000.000\\/0000\\-00;1;_"), 20);
+  edtCNPJ->SetCharCase(ecUpperCase);
+  ZQSearch1->Setup(kPesquisa, {QStringLiteral("CD_FABRICANTE"), QStringLiteral("NM_FABRICANTE"), QStringLiteral("CNPJ")},
+                   {QStringLiteral("Código"), QStringLiteral("Fabricante"), QStringLiteral("CNPJ")},
+                   QStringLiteral("NM_FABRICANTE"), QStringLiteral("CD_FABRICANTE"));
+  OnExit(edtCNPJ, [this] { CNPJExit(); });
+}
+
+void TfrmCadFabricante::CNPJExit() {
+  const QString cnpj = edtCNPJ->Value();
+  const int codigo = ZQDataSet1->FieldByName(QStringLiteral("CD_FABRICANTE"))->AsInteger();
+  if (!estExisteCnpjFabricante(codigo, cnpj)) return;
+  zq::MsgBox(QStringLiteral("O CNPJ informado já existe, pertence à:\r\n\r\n%1\r\n\r\nVerifique!")
+                 .arg(estGetFabricanteCnpj(cnpj)),
+             QStringLiteral("CNPJ existente!"), zq::DlgIcon::Information, {zq::DlgButton::Ok}, zq::DlgButton::Ok, this);
+  FocarCampo(edtCNPJ);
+}

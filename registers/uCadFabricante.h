@@ -1,0 +1,16 @@
+#pragma once
+// TfrmCadFabricante: manufacturers of materials and medicines (EST_FABRICANTE). Two
+// manufacturers cannot share a CNPJ.
+
+#include "uModeloCadastro.h"
+
+class TfrmCadFabricante : public TfrmModeloCadastro {
+  Q_OBJECT
+ public:
+  explicit TfrmCadFabricante(QWidget* AOwner = nullptr);
+
+  TZQDBEdit* edtCNPJ;
+
+ private:
+  void CNPJExit();
+};

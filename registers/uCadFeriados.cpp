@@ -1,0 +1,52 @@
+#include "uCadFeriados.h"
+
+#include "ZQDialogs.h"
+
+namespace {
+const QString kSelect = QStringLiteral("SELECT * FROM GLO_FERIADO WHERE CD_FERIADO = :CD_FERIADO");
+const QString kPesquisa = QStringLiteral("SELECT * FROM GLO_FERIADO");
+const QString kMesmaData = QStringLiteral("SELECT * FROM GLO_FERIADO WHERE CD_FERIADO <> %d AND DT_FERIADO = '%s'");
+const QString kMsgDataExiste = QStringLiteral("Já existe um feriado cadastrado para esta data");
+}  // namespace
+
+TfrmCadFeriados::TfrmCadFeriados(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
+  setWindowTitle(QStringLiteral("Cadastro de feriados"));
+  DeclaraCadastro(kSelect, QStringLiteral("CD_FERIADO"), QStringLiteral("DT_FERIADO"));
+  SetCampoAtivo(QStringLiteral("FL_ATIVO"));
+  ZQDBEdit1->SetLabelCaption(QStringLiteral("Data:"));
+  ZQDBEdit1->SetEditMask(QStringLiteral("!99/99/0000;1;_"));
+  Campos().Edit(QStringLiteral("NM_FERIADO"), QStringLiteral("Descrição:"));
+  Campos().Linha().Combo(QStringLiteral("TP_FERIADO"), QStringLiteral("Tipo:"),
+                         {QStringLiteral("FERIADO NACIONAL"), QStringLiteral("FERIADO ESTADUAL"),
+                          QStringLiteral("FERIADO MUNICIPAL"), QStringLiteral("FERIADO DA EMPRESA")},
+                         {}, 24);
+  ZQSearch1->Setup(kPesquisa,
+                   {QStringLiteral("CD_FERIADO"), QStringLiteral("DT_FERIADO"), QStringLiteral("TP_FERIADO"),
+                    QStringLiteral("NM_FERIADO")},
+                   {QStringLiteral("Código"), QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Descrição")},
+                   QStringLiteral("NM_FERIADO"), QStringLiteral("CD_FERIADO"));
+  OnExit(ZQDBEdit1, [this] { DT_FERIADOExit(); });
+}
+
+bool TfrmCadFeriados::DataJaCadastrada() {
+  const TZQField* dtFeriado = ZQDataSet1->FieldByName(QStringLiteral("DT_FERIADO"));
+  if (!dtFeriado || dtFeriado->IsNull()) return false;
+  const int codigo = ZQDataSet1->FieldByName(QStringLiteral("CD_FERIADO"))->AsInteger();
+  return !ResultIsEmpty(kMesmaData, {codigo, FormatDateDB(dtFeriado->AsDate())});
+}
+
+void TfrmCadFeriados::DT_FERIADOExit() {
+  if (!DataJaCadastrada()) return;
+  zq::MsgInformation(kMsgDataExiste, this);
+  FocarCampo(ZQDBEdit1);
+}
+
+bool TfrmCadFeriados::BitBtn1Click() {
+  if (!UpdateRecord(ZQDataSet1)) return false;
+  if (DataJaCadastrada()) {
+    zq::MsgInformation(kMsgDataExiste, this);
+    FocarCampo(ZQDBEdit1);
+    return false;
+  }
+  return TfrmModeloCadastro::BitBtn1Click();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// TfrmCadFilme: imaging films (LAU_FILMES).
+
+#include "uModeloCadastro.h"
+
+class TfrmCadFilme : public TfrmModeloCadastro {
+  Q_OBJECT
+ public:
+  explicit TfrmCadFilme(QWidget* AOwner = nullptr);
+};

@@ -1,0 +1,10 @@
+#pragma once
+// TfrmCadICETipoUso: use types for specially controlled items (EST_ICE_TIPO_USO).
+
+#include "uModeloCadastro.h"
+
+class TfrmCadICETipoUso : public TfrmModeloCadastro {
+  Q_OBJECT
+ public:
+  explicit TfrmCadICETipoUso(QWidget* AOwner = nullptr);
+};

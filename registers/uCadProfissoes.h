@@ -1,0 +1,10 @@
+#pragma once
+// TfrmCadProfissoes: professions (PROFISSOES).
+
+#include "uModeloCadastro.h"
+
+class TfrmCadProfissoes : public TfrmModeloCadastro {
+  Q_OBJECT
+ public:
+  explicit TfrmCadProfissoes(QWidget* AOwner = nullptr);
+};
