@@ -55,6 +55,16 @@ bool cabeEmBloco(const QString& stmt) {
 
 // An EXECUTE BLOCK's text stays well below Firebird's 64 KB statement limit.
 constexpr qsizetype kMaxBytesBloco = 32 * 1024;
+// Firebird allows 256 contexts (streams) in one request; an UPDATE or MERGE takes two, every
+// other statement one, and each further FROM or JOIN one more.
+constexpr int kMaxContextosBloco = 250;
+int contextosDe(const QString& stmt) {
+  const QStringList t = zq::sql::Tokens(stmt);
+  int n = (t.value(0) == QLatin1String("UPDATE") || t.value(0) == QLatin1String("MERGE")) ? 2 : 1;
+  for (int i = 2; i < t.size(); ++i)
+    if (t[i] == QLatin1String("FROM") || t[i] == QLatin1String("JOIN")) ++n;
+  return n;
+}
 
 bool validIdentifier(const QString& s) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,30}$"));
@@ -101,6 +111,7 @@ bool TZQBaseServices::ExecQuery(const QStringList& list, int count, const std::f
   };
   QList<Trecho> trechos;
   qsizetype bytes = 0;
+  int contextos = 0;
   for (int i = 0; i < stmts.size(); ++i) {
     const qsizetype size = stmts[i].toUtf8().size() + 3;
     if (!cabeEmBloco(stmts[i]) || size > kMaxBytesBloco) {
@@ -108,13 +119,17 @@ bool TZQBaseServices::ExecQuery(const QStringList& list, int count, const std::f
       bytes = 0;
       continue;
     }
+    const int ctx = contextosDe(stmts[i]);
     Trecho* last = trechos.isEmpty() ? nullptr : &trechos.last();
-    if (last && last->bloco && last->last == i && last->last - last->first < count && bytes + size <= kMaxBytesBloco) {
+    if (last && last->bloco && last->last == i && last->last - last->first < count && bytes + size <= kMaxBytesBloco &&
+        contextos + ctx <= kMaxContextosBloco) {
       last->last = i + 1;
       bytes += size;
+      contextos += ctx;
     } else {
       trechos.append({i, i + 1, true});
       bytes = size;
+      contextos = ctx;
     }
   }
 

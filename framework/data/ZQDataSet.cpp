@@ -423,6 +423,7 @@ void TZQDataSet::Edit() {
 }
 
 void TZQDataSet::Abort() { d->aborted = true; }
+bool TZQDataSet::Aborted() const { return d->aborted; }
 
 void TZQDataSet::Cancel() {
   if (d->state != TDataSetState::dsInsert && d->state != TDataSetState::dsEdit) return;

@@ -134,6 +134,7 @@ class TZQDataSet : public QObject {
   void Cancel();
   bool Delete(QString* error = nullptr);  // DELETE by key of the current row; fires AfterDelete
   void Abort();                           // called from BeforePost / AntesDeGravar: cancels the post
+  bool Aborted() const;                   // the last post or delete was cancelled by Abort
   bool Modified() const;                  // a value changed since Append/Edit
 
   TZQField* FieldByName(const QString& name);  // null when there is no such column

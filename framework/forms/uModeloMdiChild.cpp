@@ -155,7 +155,9 @@ bool TfrmModeloMdiChild::GravarRegistro(TZQDataSet* ds) {
   if (ds->State() != TDataSetState::dsInsert && ds->State() != TDataSetState::dsEdit) return false;
   QString error;
   if (!ds->Post(&error)) {
-    if (!error.isEmpty()) zq::MsgError(QStringLiteral("Não foi possível gravar o registro:\r\n%1").arg(error), this);
+    // A screen that aborted the post has told the user why already.
+    if (!error.isEmpty() && !ds->Aborted())
+      zq::MsgError(QStringLiteral("Não foi possível gravar o registro:\r\n%1").arg(error), this);
     return false;
   }
   return true;
@@ -166,7 +168,7 @@ bool TfrmModeloMdiChild::DeletarRegistro(TZQDataSet* ds) {
   if (ds->State() == TDataSetState::dsEdit) ds->Cancel();
   QString error;
   if (!ds->Delete(&error)) {
-    zq::MsgError(QStringLiteral("Não foi possível excluir o registro:\r\n%1").arg(error), this);
+    if (!ds->Aborted()) zq::MsgError(QStringLiteral("Não foi possível excluir o registro:\r\n%1").arg(error), this);
     return false;
   }
   return true;

@@ -16,6 +16,7 @@ class TracedEspecialidade : public TfrmCadEspecialidade {
   using TfrmCadEspecialidade::TfrmCadEspecialidade;
   QStringList trace;
   bool refuse = false;
+  bool abortPost = false;
 
  protected:
   void executeBeforeValidation() override { trace << QStringLiteral("beforeValidation"); }
@@ -30,6 +31,10 @@ class TracedEspecialidade : public TfrmCadEspecialidade {
   void ZQDataSet1AntesDeGravar(TZQDataSet& ds) override {
     TfrmCadEspecialidade::ZQDataSet1AntesDeGravar(ds);
     trace << QStringLiteral("antesDeGravar");
+    if (abortPost) {
+      MsgWarning(QStringLiteral("Gravação recusada pela tela"), this);
+      ds.Abort();
+    }
   }
   void executeAfterSave() override { trace << QStringLiteral("afterSave"); }
   bool possoExcluirCadastro() override {
@@ -143,6 +148,17 @@ TEST_F(CadEspecialidade, ARefusedSaveWritesNothingAndFocusesTheFieldAtFault) {
   EXPECT_EQ(Count(), 3);
   EXPECT_FALSE(form->trace.contains(QStringLiteral("beforeSave:1")));
   EXPECT_EQ(form->ZQDataSet1->State(), TDataSetState::dsInsert);
+}
+
+TEST_F(CadEspecialidade, APostAbortedByTheScreenShowsOnlyItsOwnMessage) {
+  form->abortPost = true;
+  Type(form->ZQDBEdtBtn1, QStringLiteral("50"));
+  Leave(form->ZQDBEdtBtn1);
+  Type(form->ZQDBEdit1, QStringLiteral("GERIATRIA"));
+  Click(form->BitBtn1);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Gravação recusada pela tela")});
+  EXPECT_EQ(Count(), 3);
+  EXPECT_FALSE(form->trace.contains(QStringLiteral("afterSave")));
 }
 
 TEST_F(CadEspecialidade, LettersInTheKeyAreRefused) {

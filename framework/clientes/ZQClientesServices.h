@@ -1,0 +1,42 @@
+#pragma once
+// Base services of the client screens: ages and date differences, the medical record number,
+// a client's situation, cities and health plans as the client register reads them, and the
+// required controls of a form left empty.
+
+#include "ZQBaseServices.h"
+#include "zqtypes.h"
+
+#include <QDate>
+#include <QString>
+
+class QWidget;
+class TfrmModeloMdiChild;
+class TZQDataSet;
+
+namespace zq::clientes {
+
+// Whole years from the birth date to `hoje` (0 for an invalid date or one in the future).
+int GetIdade(const QDate& nascimento, const QDate& hoje = QDate::currentDate());
+// Days from `de` to `ate` (negative when `ate` comes first; 0 when either is invalid).
+int GetDiferencaDatasDias(const QDate& de, const QDate& ate);
+// The medical record number shown: its digits, at least eight, zero-padded ("00001234").
+QString FormataNR_PRONTUARIO(const QString& prontuario);
+
+// The client's situation from the latest stay: hospitalised, deceased, released, or none
+// when the client was never admitted (or does not exist).
+TStatusPaciente GetStatusPaciente(TZQBaseServices& s, int cdCliente);
+// The state of a city ("" when there is no such city).
+QString GetUFCidade(TZQBaseServices& s, int cdCidade);
+// The hospital's city (EMPRESA.CD_CIDADE, 0 when not set).
+int GetCodCidadeEmpresa(TZQBaseServices& s);
+// A health plan's settings (Codigo 0 when there is no such plan).
+TConvenioInfo GetConvenioInfo(TZQBaseServices& s, int cdConvenio);
+// A card number the plan accepts: 1 to 30 letters, digits, spaces, '.', '-' or '/'; for a
+// public-health plan (CONVENIOS.TP_CONVENIO 1) a valid national health card (CNS).
+bool MatriculaConvenioValida(TZQBaseServices& s, int cdConvenio, const QString& matricula);
+
+// The first control of the form bound to a field of ds that is required (marked Required or
+// a NOT NULL column other than the key) and blank; null when none.
+QWidget* CamposObrigatoriosNulos(const TfrmModeloMdiChild& form, TZQDataSet* ds);
+
+}  // namespace zq::clientes

@@ -1,0 +1,34 @@
+#pragma once
+// Records of the inventory engine that the shared types (zqtypes.h) do not hold: the
+// operation catalogue, the open competences and the names of the sale-price methods.
+
+#include "zqtypes.h"
+
+#include <QDate>
+#include <array>
+
+// What the code conversion answers for a text that names no operation: no class, no
+// description, nothing to post or reverse.
+constexpr TOperacao opDesconhecida = static_cast<TOperacao>(kTOperacaoCount);
+
+// The catalogue: description and code of each operation, by ordinal.
+const std::array<TStrOperacao, kTOperacaoCount>& EstCatalogoOperacoes();
+
+// Open competences: start and end of the first open month, then of the second (the second
+// repeats the first when only one is open).
+struct TCompetenciasAbertas {
+  QDate Inicio1;
+  QDate Fim1;
+  QDate Inicio2;
+  QDate Fim2;
+};
+
+// Sale-price methods by METODO_CALCULO value.
+namespace zq::est {
+constexpr TTipoCalculoVendaProduto kIndefinido = static_cast<TTipoCalculoVendaProduto>(0);
+constexpr TTipoCalculoVendaProduto kPrecoFixo = static_cast<TTipoCalculoVendaProduto>(1);
+constexpr TTipoCalculoVendaProduto kPercentualMaiorCompra = static_cast<TTipoCalculoVendaProduto>(2);
+constexpr TTipoCalculoVendaProduto kPercentualCustoMedio = static_cast<TTipoCalculoVendaProduto>(3);
+constexpr TTipoCalculoVendaProduto kPercentualUltimaCompra = static_cast<TTipoCalculoVendaProduto>(4);
+constexpr TTipoCalculoVendaProduto kPercentualPrecoVenda = static_cast<TTipoCalculoVendaProduto>(5);
+}  // namespace zq::est
