@@ -1,6 +1,6 @@
 // zqhost: the host application. Opens the database, logs the user in, loads the module
 // and shows its screens in an MDI window.
-//   zqhost [--db TARGET] [--list-registered]
+//   zqhost [--db TARGET] [--abrir CLASSE] [--list-registered]
 
 #include "ZQBancoHost.h"
 #include "ZQClassRegistry.h"
@@ -65,8 +65,12 @@ int main(int argc, char** argv) {
                                     QStringLiteral("alvo"));
   const QCommandLineOption listOption(QStringLiteral("list-registered"),
                                       QStringLiteral("Carrega o módulo e lista as classes registradas."));
+  const QCommandLineOption openOption(QStringLiteral("abrir"),
+                                      QStringLiteral("Abre a tela da classe informada logo após a entrada."),
+                                      QStringLiteral("classe"));
   parser.addOption(dbOption);
   parser.addOption(listOption);
+  parser.addOption(openOption);
   parser.process(app);
 
   TZQModulo modulo;
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
     TZQJanelaPrincipal janela(modulo, QStringLiteral("%1 | %2 | %3")
                                           .arg(host.GetzqInfoUserConnected().Nome, sistema, target->databaseName()));
     janela.show();
+    if (parser.isSet(openOption)) janela.AbreTela(parser.value(openOption));
     rc = QApplication::exec();
   }
   zq::SetHost(nullptr);

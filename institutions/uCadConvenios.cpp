@@ -28,6 +28,7 @@ TfrmCadConvenios::TfrmCadConvenios(QWidget* AOwner) : TfrmModeloCadastro(AOwner)
 
   TZQFormBuilder& b = Campos();
   cbTipoConvenio = b.ComboLivre(QStringLiteral("Tipo do convênio:"), kTipos, 40);
+  cbTipoConvenio->setCurrentIndex(-1);
   b.Check(QStringLiteral("EXIGE_GUIA"), QStringLiteral("Exige guia"));
   b.Check(QStringLiteral("FL_GUIA_INDIVIDUAL_PRESTADOR"), QStringLiteral("Guia individual por prestador"));
   edtRazaoSocial = b.Linha().Edit(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão social:"), 0, ecUpperCase);

@@ -4,6 +4,7 @@
 #include "ZQSchema.h"
 #include "ZQScreenTest.h"
 #include "ZQTestSupport.h"
+#include "uModeloCadastro.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,7 +147,15 @@ TEST_F(HostScreens, MenuOpensScreensInTheMdiAreaUnlessTheyRefuse) {
     janela.show();
     ASSERT_TRUE(janela.AbreTela(QStringLiteral("TfrmCadBanco")));
     ASSERT_EQ(janela.Area()->subWindowList().size(), 1);
-    EXPECT_EQ(janela.Area()->subWindowList().first()->widget()->windowTitle(), QStringLiteral("Cadastro de bancos"));
+    auto* banco = qobject_cast<TfrmModeloCadastro*>(janela.Area()->subWindowList().first()->widget());
+    ASSERT_TRUE(banco);
+    EXPECT_EQ(banco->windowTitle(), QStringLiteral("Cadastro de bancos"));
+    // Typed into as a user does inside the main window.
+    Show(&janela);
+    Settle();
+    Type(banco->ZQDBEdtBtn1, QStringLiteral("341"));
+    Leave(banco->ZQDBEdtBtn1);
+    EXPECT_EQ(banco->ZQDBEdit1->Value(), QStringLiteral("ITAÚ UNIBANCO S.A."));
 
     // A user without the super-user right: the screen says so and does not open.
     test::Exec(db(), QStringLiteral("INSERT INTO USUARIO (COD, NOME, SISTEMA_PERMITIDO) VALUES (9, 'COMUM', '1;')"));
