@@ -84,6 +84,12 @@ bool TfrmCadCidades::BitBtn1Click() {
     FocarCampo(edtIBGE);
     return false;
   }
+  // IBGE municipality codes have seven digits.
+  if (ibge.size() != 7) {
+    zq::MsgInformation(QStringLiteral("O código no IBGE deve ter 7 dígitos, verifique!"), this);
+    FocarCampo(edtIBGE);
+    return false;
+  }
   const QString cep = SomenteNumeros(edtCEP->Value());
   const QString uf = cbUF->Value();
   if (!cep.isEmpty() && !uf.isEmpty() && !CepValido(cep, uf)) {

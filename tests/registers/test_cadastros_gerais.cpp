@@ -320,13 +320,21 @@ TEST_F(Cadastros, CitiesCheckTheirIbgeCodeAndCep) {
   EXPECT_EQ(Focused(), form->edtIBGE);
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CEP")).toInt(), 1);
 
+  Type(form->edtIBGE, QStringLiteral("411620"));
+  Click(form->BitBtn1);
+  EXPECT_EQ(dialogs.Last().text, QStringLiteral("O código no IBGE deve ter 7 dígitos, verifique!"));
+  EXPECT_EQ(Focused(), form->edtIBGE);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CEP")).toInt(), 1);
+
   Type(form->edtIBGE, QStringLiteral("4116208"));
   form->cbUF->setCurrentIndex(form->cbUF->findText(QStringLiteral("PR")));
-  Type(form->edtCEP, QStringLiteral("01310-100"));  // a CEP of São Paulo
-  Leave(form->edtCEP);
-  Click(form->BitBtn1);
-  EXPECT_EQ(dialogs.Last().text, QStringLiteral("Cep inválido para o estado de PR"));
-  EXPECT_EQ(Focused(), form->edtCEP);
+  for (const char* cep : {"01310-100", "8335"}) {  // a CEP of São Paulo, a CEP too short
+    Type(form->edtCEP, QString::fromLatin1(cep));
+    Leave(form->edtCEP);
+    Click(form->BitBtn1);
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Cep inválido para o estado de PR")) << cep;
+    EXPECT_EQ(Focused(), form->edtCEP);
+  }
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CEP")).toInt(), 1);
 
   Type(form->edtCEP, QStringLiteral("83.350-000"));
