@@ -85,10 +85,15 @@ struct TPosicaoProduto {
 
 // The sale-price method of a price row.
 enum TTipoCalculoVendaProduto {
-  tcvNenhum = 0, tcvPercentualCusto = 1, tcvValorFixo = 2, tcvPercentualReferencia = 3, tcvTabela = 4, tcvBrasindice = 5
+  tcvIndefinido = 0,           // "INDEFINIDO"
+  tcvPrecoFixo = 1,            // "PREÇO FIXO"
+  tcvPercMaiorCompra = 2,      // "PERCENTUAL SOBRE A COMPRA DE MAIOR VALOR"
+  tcvPercCustoMedio = 3,       // "PERCENTUAL SOBRE O CUSTO MÉDIO"
+  tcvPercUltimaCompra = 4,     // "PERCENTUAL SOBRE A ÚLTIMA COMPRA"
+  tcvPercPrecoVenda = 5        // "PERCENTUAL SOBRE O PREÇO DE VENDA"
 };
 struct TTipoCalculoVendaProdutoStr {
-  TTipoCalculoVendaProduto Tipo = tcvNenhum;
+  TTipoCalculoVendaProduto Tipo = tcvIndefinido;
   QString Descricao;
 };
 

@@ -1,6 +1,7 @@
 #include "ZQEstServices.h"
 
 #include "ZQConfigSystem.h"
+#include "ZQSql.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -80,11 +81,13 @@ TOperacao estGetTpOperacao(const QString& codigo) {
 
 TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, int subestoque, int ano, int mes) {
   TPosicaoProduto p;
-  auto ds = s.createSimpleDS(kPosicao, {produto, subestoque, ano, mes});
-  if (ds->IsEmpty()) return p;
-  p.Quantidade = ds->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat();
-  p.ValorTotal = ds->FieldByName(QStringLiteral("VALOR"))->AsFloat();
-  p.CustoMedio = ds->FieldByName(QStringLiteral("CUSTO"))->AsFloat();
+  zq::sql::Linhas l;
+  QString erro;
+  const QString comando = TZQBaseServices::Format(kPosicao, {produto, subestoque, ano, mes});
+  if (!zq::sql::Selecionar(s.Connection(), comando, {}, &l, &erro) || l.rows.isEmpty()) return p;
+  p.Quantidade = l.rows[0][0].toDouble();
+  p.ValorTotal = l.rows[0][1].toDouble();
+  p.CustoMedio = l.rows[0][2].toDouble();
   return p;
 }
 

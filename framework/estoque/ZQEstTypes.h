@@ -1,6 +1,6 @@
 #pragma once
 // Records of the inventory engine that the shared types (zqtypes.h) do not hold: the
-// operation catalogue, the open competences and the names of the sale-price methods.
+// operation catalogue and the open competences.
 
 #include "zqtypes.h"
 
@@ -23,12 +23,3 @@ struct TCompetenciasAbertas {
   QDate Fim2;
 };
 
-// Sale-price methods by METODO_CALCULO value.
-namespace zq::est {
-constexpr TTipoCalculoVendaProduto kIndefinido = static_cast<TTipoCalculoVendaProduto>(0);
-constexpr TTipoCalculoVendaProduto kPrecoFixo = static_cast<TTipoCalculoVendaProduto>(1);
-constexpr TTipoCalculoVendaProduto kPercentualMaiorCompra = static_cast<TTipoCalculoVendaProduto>(2);
-constexpr TTipoCalculoVendaProduto kPercentualCustoMedio = static_cast<TTipoCalculoVendaProduto>(3);
-constexpr TTipoCalculoVendaProduto kPercentualUltimaCompra = static_cast<TTipoCalculoVendaProduto>(4);
-constexpr TTipoCalculoVendaProduto kPercentualPrecoVenda = static_cast<TTipoCalculoVendaProduto>(5);
-}  // namespace zq::est

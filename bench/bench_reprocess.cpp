@@ -1,0 +1,399 @@
+// Reprocessing of a whole month through the inventory engine, embedded and on a loopback
+// server, against the floor: one ordered pass over the month's items that computes the same
+// balances, running balances and costs in memory and writes the same rows with prepared
+// statements in one transaction. The last line is ratio=engine/floor, embedded.
+//   zq_bench_reprocess [--produtos N] [--subestoques N] [--itens N] [--sem-servidor] [--guardar ARQUIVO]
+
+#include "ZQConnection.h"
+#include "ZQSchema.h"
+#include "uModeloFormMateriais.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+
+const QString kConn = QStringLiteral("bench");
+constexpr int kAno = 2025, kMes = 11;
+
+struct Parametros {
+  int produtos = 5000, subestoques = 10, itens = 200000;
+};
+
+struct Posicao {
+  double q = 0, c = 0;
+};
+
+// What a reprocessing leaves: balances by (product, sub-stock), running balances by item,
+// product costs.
+struct Resultado {
+  std::map<std::pair<int, int>, Posicao> saldos;
+  QHash<int, Posicao> antes;
+  QHash<int, double> custos;
+};
+
+bool falha(const QSqlQuery& q, const char* onde) {
+  std::fprintf(stderr, "%s: %s\n", onde, qPrintable(q.lastError().text()));
+  return false;
+}
+
+// The month: products in sub-stocks, an opening balance in October for each, and items of
+// entries by invoice, adjustments, return invoices and exits in movements of ten items.
+bool Gera(QSqlDatabase db, const Parametros& p) {
+  std::mt19937 rng(42);
+  auto sorteia = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+  if (!db.transaction()) return false;
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("INSERT INTO ESTSUBESTOQUE (CODIGO, DESCRICAO, DT_CADASTRO) VALUES (?, ?, '01.01.2020')"));
+  for (int s = 1; s <= p.subestoques; ++s) {
+    q.addBindValue(s);
+    q.addBindValue(QStringLiteral("SUBESTOQUE %1").arg(s));
+    if (!q.exec()) return falha(q, "subestoque");
+  }
+  q.prepare(QStringLiteral("INSERT INTO PRODUTOS (CODIGO, NOME, GRUPO, DT_CADASTRO) VALUES (?, ?, '1.01', '01.01.2020')"));
+  for (int i = 1; i <= p.produtos; ++i) {
+    q.addBindValue(i);
+    q.addBindValue(QStringLiteral("PRODUTO %1").arg(i));
+    if (!q.exec()) return falha(q, "produto");
+  }
+  q.prepare(QStringLiteral("INSERT INTO ESTPRODUTOESTOQUE (CODPRODUTO, CODSUBESTOQUE, ANO, MES, QUANTIDADE, CUSTOMEDIO) "
+                           "VALUES (?, ?, 2025, 10, ?, ?)"));
+  for (int i = 1; i <= p.produtos; ++i)
+    for (int s = 1; s <= p.subestoques; ++s) {
+      q.addBindValue(i);
+      q.addBindValue(s);
+      q.addBindValue(double(sorteia(0, 50)));
+      q.addBindValue(sorteia(100, 5000) / 100.0);
+      if (!q.exec()) return falha(q, "saldo");
+    }
+  QSqlQuery cab(db), nota(db), item(db);
+  cab.prepare(QStringLiteral("INSERT INTO ESTMOVICONTROL (NUMERO, DESCRICAO, TIPO_OPERACAO, USUARIO, REG_CONFIRMADO) "
+                             "VALUES (?, 'BENCH', ?, 1, 'T')"));
+  nota.prepare(QStringLiteral("INSERT INTO ESTENTRADANF (CODIGO, CONTROL, ENTRADA_DEVOLUCAO_SAIDA) VALUES (?, ?, ?)"));
+  item.prepare(QStringLiteral(
+      "INSERT INTO ESTMOVIQUANTIDADE (CODIGO, PRODUTO, CONTROL, SUB_ESTOQUE_ORIGEN, SUB_ESTOQUE_DESTINO, QUANTIDADE, "
+      "QUANTIDADE_DEVOLVIDA, CUSTO_NF, DATA_MOVIMENTO, TIPO_OPERACAO, COMPETENCIA_ANO, COMPETENCIA_MES, REG_CONFIRMADO) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2025, 11, 'T')"));
+  int codigo = 0;
+  for (int control = 1; codigo < p.itens; ++control) {
+    const int r = sorteia(0, 99);
+    const QString tipo = r < 30 ? QStringLiteral("ENF") : r < 35 ? QStringLiteral("EAC") : r < 40 ? QStringLiteral("ENF")
+                         : r < 75 ? QStringLiteral("SPA") : QStringLiteral("SCO");
+    const bool devolucao = r >= 35 && r < 40;
+    const bool entrada = (tipo == QLatin1String("ENF") || tipo == QLatin1String("EAC")) && !devolucao;
+    const int sub = sorteia(1, p.subestoques);
+    cab.addBindValue(control);
+    cab.addBindValue(tipo);
+    if (!cab.exec()) return falha(cab, "cabeçalho");
+    if (tipo == QLatin1String("ENF")) {
+      nota.addBindValue(control);
+      nota.addBindValue(control);
+      nota.addBindValue(devolucao ? QStringLiteral("D") : QStringLiteral("E"));
+      if (!nota.exec()) return falha(nota, "nota");
+    }
+    for (int k = 0; k < 10 && codigo < p.itens; ++k) {
+      const double quantidade = sorteia(1, 20);
+      item.addBindValue(++codigo);
+      item.addBindValue(sorteia(1, p.produtos));
+      item.addBindValue(control);
+      item.addBindValue(entrada ? QVariant() : QVariant(sub));
+      item.addBindValue(entrada ? QVariant(sub) : QVariant());
+      item.addBindValue(quantidade);
+      item.addBindValue(tipo == QLatin1String("SPA") && sorteia(0, 9) == 0 ? 1.0 : 0.0);
+      item.addBindValue(entrada && tipo == QLatin1String("ENF") ? sorteia(100, 6000) / 100.0 : 0.0);
+      item.addBindValue(QDate(kAno, kMes, sorteia(1, 30)));
+      item.addBindValue(tipo);
+      if (!item.exec()) return falha(item, "item");
+    }
+  }
+  q.finish();
+  cab.finish();
+  nota.finish();
+  item.finish();
+  return db.commit();
+}
+
+bool Le(QSqlDatabase db, Resultado* r) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.exec(QStringLiteral("SELECT CODPRODUTO, CODSUBESTOQUE, QUANTIDADE, CUSTOMEDIO FROM ESTPRODUTOESTOQUE "
+                             "WHERE ANO = 2025 AND MES = 11")))
+    return falha(q, "saldos");
+  while (q.next()) r->saldos[{q.value(0).toInt(), q.value(1).toInt()}] = {q.value(2).toDouble(), q.value(3).toDouble()};
+  if (!q.exec(QStringLiteral("SELECT CODIGO, ESTOQUE_ANTES, CUSTOMEDIO_ANTES FROM ESTMOVIQUANTIDADE"))) return falha(q, "itens");
+  while (q.next()) r->antes.insert(q.value(0).toInt(), {q.value(1).toDouble(), q.value(2).toDouble()});
+  if (!q.exec(QStringLiteral("SELECT CODIGO, CUSTO_UNITARIO_MEDIO FROM PRODUTOS"))) return falha(q, "custos");
+  while (q.next()) r->custos.insert(q.value(0).toInt(), q.value(1).toDouble());
+  return true;
+}
+
+// Clears what a reprocessing of November writes (not timed).
+bool Limpa(QSqlDatabase db) {
+  QSqlQuery q(db);
+  for (const char* s : {"DELETE FROM ESTPRODUTOESTOQUE WHERE ANO = 2025 AND MES = 11",
+                        "DELETE FROM SUMARIO_MOVIMENTOS_PRODUTO", "UPDATE ESTMOVIQUANTIDADE SET ESTOQUE_ANTES = NULL, "
+                        "CUSTOMEDIO_ANTES = NULL", "UPDATE PRODUTOS SET CUSTO_UNITARIO_MEDIO = 0"})
+    if (!q.exec(QString::fromLatin1(s))) return falha(q, "limpeza");
+  return true;
+}
+
+double Engine(QSqlDatabase db, Resultado* r) {
+  TZQConexaoPadrao host(kConn);
+  zq::SetHost(&host);
+  double ms = -1;
+  {
+    TfrmModeloFormMateriais est;
+    QElapsedTimer t;
+    t.start();
+    if (est.ReprocessaEstoque(kAno, kMes, nullptr, nullptr))
+      ms = double(t.elapsed());
+    else
+      std::fprintf(stderr, "engine: %s\n", qPrintable(est.LastError()));
+  }
+  zq::SetHost(nullptr);
+  if (ms >= 0 && !Le(db, r)) return -1;
+  return ms;
+}
+
+// One ordered pass: the cost rule in memory, the rows written with prepared statements.
+double Piso(QSqlDatabase db, int subestoques, Resultado* r) {
+  QElapsedTimer t;
+  t.start();
+  if (!db.transaction()) return -1;
+  std::map<std::pair<int, int>, Posicao> pos;
+  {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT CODPRODUTO, CODSUBESTOQUE, QUANTIDADE, CUSTOMEDIO FROM ESTPRODUTOESTOQUE "
+                               "WHERE ANO = 2025 AND MES = 10")))
+      return falha(q, "abertura");
+    while (q.next()) pos[{q.value(0).toInt(), q.value(1).toInt()}] = {q.value(2).toDouble(), q.value(3).toDouble()};
+  }
+  struct Sumario {
+    double v[22] = {};
+  };
+  std::map<std::pair<int, int>, Sumario> sumarios;
+  QSqlQuery upd(db);
+  upd.prepare(QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET ESTOQUE_ANTES = ?, CUSTOMEDIO_ANTES = ? WHERE CODIGO = ?"));
+  {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+            "SELECT I.CODIGO, I.PRODUTO, I.SUB_ESTOQUE_DESTINO, I.SUB_ESTOQUE_ORIGEN, I.TIPO_OPERACAO, I.QUANTIDADE, "
+            "I.QUANTIDADE_DEVOLVIDA, I.CUSTO_NF, N.ENTRADA_DEVOLUCAO_SAIDA FROM ESTMOVIQUANTIDADE I LEFT JOIN "
+            "ESTENTRADANF N ON (N.CONTROL = I.CONTROL) WHERE I.COMPETENCIA_ANO = 2025 AND I.COMPETENCIA_MES = 11 "
+            "ORDER BY I.PRODUTO, I.DATA_MOVIMENTO, I.CODIGO")))
+      return falha(q, "itens");
+    while (q.next()) {
+      const QString tipo = q.value(4).toString();
+      const bool dev = q.value(8).toString() == QLatin1String("D");
+      const bool entrada = !dev && (tipo == QLatin1String("ENF") || tipo == QLatin1String("EAC"));
+      const int produto = q.value(1).toInt();
+      const int sub = entrada ? q.value(2).toInt() : q.value(3).toInt();
+      Posicao& p = pos[{produto, sub}];
+      const int codigo = q.value(0).toInt();
+      r->antes.insert(codigo, p);
+      upd.bindValue(0, p.q);
+      upd.bindValue(1, p.c);
+      upd.bindValue(2, codigo);
+      if (!upd.exec()) return falha(upd, "item");
+      const double qi = q.value(5).toDouble(), qd = q.value(6).toDouble(), qt = qi - qd;
+      Sumario& s = sumarios[{produto, sub}];
+      if (entrada) {
+        const double u = q.value(7).toDouble() > 0 ? q.value(7).toDouble() : p.c;
+        if (qt > 0) p.c = p.q > 0 ? (p.q * p.c + qt * u) / (p.q + qt) : u;
+        p.q += qt;
+        const int k = tipo == QLatin1String("ENF") ? 0 : 4;
+        s.v[k] += qt * u;
+        s.v[k + 1] += qt;
+      } else {
+        if (dev) {
+          s.v[2] += qt * p.c;
+          s.v[3] += qt;
+        } else {
+          const int k = tipo == QLatin1String("SPA") ? 8 : 12;
+          s.v[k] += qi * p.c;
+          s.v[k + 1] += qi;
+          s.v[k + 2] += qd * p.c;
+          s.v[k + 3] += qd;
+        }
+        p.q -= qt;
+      }
+    }
+  }
+  upd.finish();
+  QSqlQuery saldo(db), sumario(db), custo(db);
+  saldo.prepare(QStringLiteral("INSERT INTO ESTPRODUTOESTOQUE (CODPRODUTO, CODSUBESTOQUE, ANO, MES, QUANTIDADE, "
+                               "CUSTOMEDIO) VALUES (?, ?, 2025, 11, ?, ?)"));
+  QString cols, marcas;
+  for (const char* c : {"VL_ENTRADAS_ENF", "QT_ENTRADAS_ENF", "VL_ENTRADAS_ENF_DEV", "QT_ENTRADAS_ENF_DEV",
+                        "VL_ENTRADAS_EAC", "QT_ENTRADAS_EAC", "VL_ENTRADAS_ETR", "QT_ENTRADAS_ETR", "VL_SAIDAS_SPA",
+                        "QT_SAIDAS_SPA", "VL_SAIDAS_SPA_DEV", "QT_SAIDAS_SPA_DEV", "VL_SAIDAS_SCO", "QT_SAIDAS_SCO",
+                        "VL_SAIDAS_SCO_DEV", "QT_SAIDAS_SCO_DEV", "VL_SAIDAS_SAC", "QT_SAIDAS_SAC", "VL_SAIDAS_STR",
+                        "QT_SAIDAS_STR", "VL_SAIDAS_PDV", "QT_SAIDAS_PDV"}) {
+    cols += QStringLiteral(", ") + QLatin1String(c);
+    marcas += QStringLiteral(", ?");
+  }
+  sumario.prepare(QStringLiteral("INSERT INTO SUMARIO_MOVIMENTOS_PRODUTO (CD_SUBESTOQUE, ANO, MES, CD_PRODUTO, CD_GRUPO") +
+                  cols + QStringLiteral(") VALUES (?, 2025, 11, ?, '1.01'") + marcas + QStringLiteral(")"));
+  custo.prepare(QStringLiteral("UPDATE PRODUTOS SET CUSTO_UNITARIO_MEDIO = ? WHERE CODIGO = ?"));
+  std::map<int, std::pair<double, double>> totais;
+  for (const auto& [chave, p] : pos) {
+    if (chave.second < 1 || chave.second > subestoques) continue;
+    r->saldos[chave] = p;
+    saldo.addBindValue(chave.first);
+    saldo.addBindValue(chave.second);
+    saldo.addBindValue(p.q);
+    saldo.addBindValue(p.c);
+    if (!saldo.exec()) return falha(saldo, "saldo");
+    auto& t2 = totais[chave.first];
+    if (p.q > 0) {
+      t2.first += p.q;
+      t2.second += p.q * p.c;
+    }
+  }
+  for (const auto& [chave, s] : sumarios) {
+    sumario.addBindValue(chave.second);
+    sumario.addBindValue(chave.first);
+    for (double v : s.v) sumario.addBindValue(v);
+    if (!sumario.exec()) return falha(sumario, "sumário");
+  }
+  for (const auto& [produto, t2] : totais) {
+    const double c = t2.first > 0 ? std::round(t2.second / t2.first * 100.0) / 100.0 : 0.0;
+    r->custos.insert(produto, c);
+    custo.addBindValue(c);
+    custo.addBindValue(produto);
+    if (!custo.exec()) return falha(custo, "custo");
+  }
+  saldo.finish();
+  sumario.finish();
+  custo.finish();
+  if (!db.commit()) return -1;
+  return double(t.elapsed());
+}
+
+bool Iguais(const Resultado& a, const Resultado& b, const char* oque) {
+  auto perto = [](double x, double y) { return std::abs(x - y) <= 1e-6 * std::max(1.0, std::abs(y)); };
+  int erros = 0;
+  for (const auto& [k, p] : b.saldos) {
+    auto it = a.saldos.find(k);
+    if (it == a.saldos.end() || !perto(it->second.q, p.q) || !perto(it->second.c, p.c)) ++erros;
+  }
+  if (a.saldos.size() != b.saldos.size()) ++erros;
+  for (auto it = b.antes.cbegin(); it != b.antes.cend(); ++it) {
+    const Posicao pa = a.antes.value(it.key(), {NAN, NAN});
+    if (!perto(pa.q, it.value().q) || !perto(pa.c, it.value().c)) ++erros;
+  }
+  // Product costs are rounded to the cent from averages summed in another order: a cent apart
+  // on a half is the same cost.
+  for (auto it = b.custos.cbegin(); it != b.custos.cend(); ++it)
+    if (!(std::abs(a.custos.value(it.key(), NAN) - it.value()) <= 0.0100001)) ++erros;
+  if (erros) std::fprintf(stderr, "%s: %d valores diferentes\n", oque, erros);
+  return erros == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  Parametros p;
+  bool servidor = true;
+  QString guardar;  // where to keep a copy of the generated month
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--produtos") && i + 1 < args.size()) p.produtos = args[++i].toInt();
+    else if (args[i] == QLatin1String("--subestoques") && i + 1 < args.size()) p.subestoques = args[++i].toInt();
+    else if (args[i] == QLatin1String("--itens") && i + 1 < args.size()) p.itens = args[++i].toInt();
+    else if (args[i] == QLatin1String("--sem-servidor")) servidor = false;
+    else if (args[i] == QLatin1String("--guardar") && i + 1 < args.size()) guardar = args[++i];
+  }
+  zq::PrepareFirebirdEnvironment();
+  QTemporaryDir dir;
+  QString erro;
+  zq::ConnectionTarget local;
+  local.path = dir.filePath(QStringLiteral("bench.fdb"));
+  const QString pristino = dir.filePath(QStringLiteral("pristino.fdb"));
+  QElapsedTimer t;
+  t.start();
+  if (!zq::CreateDatabase(local, {}, &erro) || !zq::OpenDatabase(local, {}, kConn, &erro) ||
+      !zq::schema::Upgrade(QSqlDatabase::database(kConn), &erro) || !Gera(QSqlDatabase::database(kConn), p)) {
+    std::fprintf(stderr, "%s\n", qPrintable(erro));
+    return 1;
+  }
+  zq::CloseDatabase(kConn);
+  QFile::copy(local.path, pristino);
+  if (!guardar.isEmpty()) QFile::copy(local.path, guardar);
+  std::printf("dados: %d produtos, %d subestoques, %d itens em %02d/%d (gerados em %.1f s)\n", p.produtos, p.subestoques,
+              p.itens, kMes, kAno, t.elapsed() / 1000.0);
+  std::fflush(stdout);
+
+  if (!zq::OpenDatabase(local, {}, kConn, &erro)) return 1;
+  Resultado motor, piso;
+  double msMotor = -1, msPiso = -1;
+  {
+    QSqlDatabase db = QSqlDatabase::database(kConn);
+    msMotor = Engine(db, &motor);
+    if (msMotor < 0) return 1;
+    std::printf("motor, embarcado: %.0f ms\n", msMotor);
+    std::fflush(stdout);
+    if (!Limpa(db)) return 1;
+    msPiso = Piso(db, p.subestoques, &piso);
+    if (msPiso < 0) return 1;
+    std::printf("piso, embarcado: %.0f ms\n", msPiso);
+  }
+  zq::CloseDatabase(kConn);
+  const bool iguais = Iguais(motor, piso, "motor x piso");
+  std::printf("motor e piso %s\n", iguais ? "iguais" : "DIFERENTES");
+  std::fflush(stdout);
+
+  bool ok = iguais;
+  if (servidor) {
+    QProcess fb;
+    fb.start(QStringLiteral("bash"),
+             {QStringLiteral("-c"),
+              QStringLiteral("source \"$0\" && fb_server_start \"$1\" >&2 && echo \"$FB_PORT $FB_PASS $FB_DATA\" && "
+                             "read -r _; fb_server_stop"),
+              QStringLiteral(ZQ_FBSERVER_SCRIPT), dir.filePath(QStringLiteral("fb"))});
+    if (!fb.waitForReadyRead(30000)) {
+      std::fprintf(stderr, "o servidor não iniciou: %s\n", fb.readAllStandardError().constData());
+      return 1;
+    }
+    const QStringList info = QString::fromUtf8(fb.readLine()).trimmed().split(QLatin1Char(' '));
+    if (info.size() != 3) return 1;
+    const QString arquivo = QDir(info[2]).filePath(QStringLiteral("bench.fdb"));
+    QFile::copy(pristino, arquivo);
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    const auto alvo = zq::ConnectionTarget::parse(QStringLiteral("localhost/%1:%2").arg(info[0], arquivo), &erro);
+    zq::DbCredentials cred;
+    cred.password = info[1];
+    Resultado remoto;
+    double msRemoto = -1;
+    if (alvo && zq::OpenDatabase(*alvo, cred, kConn, &erro)) {
+      msRemoto = Engine(QSqlDatabase::database(kConn), &remoto);
+      zq::CloseDatabase(kConn);
+    }
+    if (!erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(erro));
+    fb.closeWriteChannel();
+    fb.waitForFinished(10000);
+    if (msRemoto < 0) return 1;
+    const bool mesmos = Iguais(remoto, piso, "servidor x piso");
+    ok = ok && mesmos;
+    std::printf("motor, servidor em loopback: %.0f ms (%.2f x embarcado)%s\n", msRemoto, msRemoto / msMotor,
+                mesmos ? "" : " DIFERENTE");
+  }
+  std::printf("ratio=%.2f\n", msMotor / msPiso);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+-- Registers the inventory engine stands on: stock groups, sub-stocks, products and the
+-- product view. Units of measure (ESTUNIDADE) and health plans (CONVENIOS) come from 003.
+-- The product and register screens add their own columns later.
+
+-- Stock groups: a three-level tree told by the digits of the code.
+CREATE TABLE ESTGRUPOS (
+  CODGRUPO  VARCHAR(15) NOT NULL PRIMARY KEY,
+  DESCRICAO VARCHAR(60) NOT NULL,
+  ANALITICA VARCHAR(1) DEFAULT 'F' NOT NULL,
+  FL_ATIVO  VARCHAR(1) DEFAULT 'T' NOT NULL
+);
+
+-- Places where stock is held and counted separately.
+CREATE TABLE ESTSUBESTOQUE (
+  CODIGO      INTEGER NOT NULL PRIMARY KEY,
+  DESCRICAO   VARCHAR(60) NOT NULL,
+  DT_CADASTRO DATE DEFAULT CURRENT_DATE NOT NULL,
+  FL_ATIVO    VARCHAR(1) DEFAULT 'T' NOT NULL
+);
+
+-- Stocked items: materials ('MAT') and medicines ('MED'). CUSTO_UNITARIO_MEDIO is written by
+-- reprocessing after entries.
+CREATE TABLE PRODUTOS (
+  CODIGO               INTEGER NOT NULL PRIMARY KEY,
+  NOME                 VARCHAR(100) NOT NULL,
+  TIPOBRAS             VARCHAR(3) DEFAULT 'MAT' NOT NULL,
+  FL_ATIVO             VARCHAR(1) DEFAULT 'T' NOT NULL,
+  GRUPO                VARCHAR(15),
+  UNIDADE              VARCHAR(10),
+  CONCENTRACAO         VARCHAR(100),
+  PADRONIZADO          VARCHAR(1) DEFAULT 'T' NOT NULL,
+  DT_CADASTRO          DATE DEFAULT CURRENT_DATE NOT NULL,
+  CD_PRODUTO_HOSP      INTEGER,
+  CUSTO_UNITARIO_MEDIO DOUBLE PRECISION DEFAULT 0,
+  PRECO_VENDA          NUMERIC(15,4) DEFAULT 0,
+  METODO_CALCULO       VARCHAR(2),
+  PERCENTUAL_VENDA     NUMERIC(15,4) DEFAULT 0
+);
+CREATE INDEX IX_PRODUTOS_DT_CADASTRO ON PRODUTOS (DT_CADASTRO);
+CREATE INDEX IX_PRODUTOS_PRODUTO_HOSP ON PRODUTOS (CD_PRODUTO_HOSP);
+
+-- The products other screens list: STATUS is the active flag.
+CREATE VIEW VW_PRODUTOS (CODIGO, NOME, TIPOBRAS, UNIDADE, GRUPO, STATUS) AS
+  SELECT CODIGO, NOME, TIPOBRAS, UNIDADE, GRUPO, FL_ATIVO FROM PRODUTOS;
