@@ -133,7 +133,7 @@ struct TDetalhesRespCliente {
 // Client search: the mode, the sex filter and the client's status.
 enum TResultConsultaClientes { rcTodos = 0, rcLiberados = 1, rcInternados = 2, rcFalecidos = 3, rcAmbulatorio = 4,
                                rcRetorno = 5, rcComplementarCIH = 6 };
-enum TSexo { sxTodos = 0, sxMasculino = 1, sxFeminino = 2 };
+enum TSexo { sxMasculino = 0, sxFeminino = 1, sxTodos = 2 };  // any other value: no filter
 enum TStatusPaciente { spNenhum = 0, spLiberado = 1, spInternado = 2, spFalecido = 3 };
 
 // A health plan's settings (GetConvenioInfo).

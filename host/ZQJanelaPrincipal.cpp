@@ -27,7 +27,7 @@ void TZQJanelaPrincipal::montaMenus() {
   // One menu per subsystem, its screens in alphabetical order of caption.
   std::map<int, QList<TZQClasseCatalogo>> grupos;
   for (const TZQClasseCatalogo& c : FModulo.Catalogo())
-    if (c.Tipo == ckTela) grupos[c.Subsistema] << c;
+    if (c.Tipo == ckTela || c.Tipo == ckAuxiliar) grupos[c.Subsistema] << c;
   QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
   std::map<int, QMenu*> menus;
   for (auto& [subsistema, telas] : grupos) {
@@ -54,6 +54,12 @@ void TZQJanelaPrincipal::montaMenus() {
 }
 
 bool TZQJanelaPrincipal::AbreTela(const QString& classe) {
+  for (const TZQClasseCatalogo& c : FModulo.Catalogo()) {
+    if (c.Tipo != ckAuxiliar || classe != QLatin1String(c.Classe)) continue;
+    QMessageBox::information(this, QString::fromUtf8(c.Caption),
+                             QStringLiteral("Esta tela é aberta a partir de outra tela do sistema."));
+    return false;
+  }
   QWidget* tela = FModulo.CriaTela(classe, nullptr);
   if (!tela) {
     QMessageBox::information(this, QStringLiteral("Tela não disponível"),

@@ -3,6 +3,7 @@
 #include "uCadAreaExame.h"
 #include "uCadBanco.h"
 #include "uCadCidades.h"
+#include "uCadClientes.h"
 #include "uCadContraste.h"
 #include "uCadConvenios.h"
 #include "uCadEmpresaEmprestimo.h"
@@ -19,6 +20,7 @@
 #include "uCadTipoAltas.h"
 #include "uCadTipoInternamento.h"
 #include "uCadUnidadeMedida.h"
+#include "uPesquisaClientesNovo.h"
 
 #include <QHash>
 #include <functional>
@@ -38,6 +40,7 @@ const QHash<QString, Fabrica>& fabricas() {
       {QStringLiteral("TfrmCadAreaExame"), fabrica<TfrmCadAreaExame>()},
       {QStringLiteral("TfrmCadBanco"), fabrica<TfrmCadBanco>()},
       {QStringLiteral("TfrmCadCidades"), fabrica<TfrmCadCidades>()},
+      {QStringLiteral("TfrmCadClientes"), fabrica<TfrmCadClientes>()},
       {QStringLiteral("TfrmCadContraste"), fabrica<TfrmCadContraste>()},
       {QStringLiteral("TfrmCadConvenios"), fabrica<TfrmCadConvenios>()},
       {QStringLiteral("TfrmCadEmpresaEmprestimo"), fabrica<TfrmCadEmpresaEmprestimo>()},
@@ -54,6 +57,12 @@ const QHash<QString, Fabrica>& fabricas() {
       {QStringLiteral("TfrmCadTipoAltas"), fabrica<TfrmCadTipoAltas>()},
       {QStringLiteral("TfrmCadTipoInternamento"), fabrica<TfrmCadTipoInternamento>()},
       {QStringLiteral("TfrmCadUnidadeMedida"), fabrica<TfrmCadUnidadeMedida>()},
+      // From the menu the client search opens as a window of its own, offering to register.
+      {QStringLiteral("TfrmPesquisaClientesNovo"),
+       [](QWidget* owner) -> QWidget* {
+         return new TfrmPesquisaClientesNovo(owner, nullptr, nullptr, rcTodos, sxTodos, true, QString(), tscpTodos,
+                                             trcCliente);
+       }},
   };
   return map;
 }

@@ -7,6 +7,7 @@
 
 enum TZQTipoClasse {
   ckTela,      // a screen the host may open
+  ckAuxiliar,  // a screen other screens open with data of their own (a notice, a replacement)
   ckFormBase,  // a base form other screens derive from
   ckFrame,     // an embedded frame
   ckClasse     // a plain class without a window

@@ -93,7 +93,7 @@ TEST_F(HostTest, MenusListEveryScreenOfTheCatalogue) {
           if (!a->objectName().isEmpty()) captions << a->objectName();
     int telas = 0;
     for (const auto& c : modulo.Catalogo()) {
-      if (c.Tipo != ckTela) continue;
+      if (c.Tipo != ckTela && c.Tipo != ckAuxiliar) continue;
       ++telas;
       EXPECT_TRUE(captions.contains(QString::fromLatin1(c.Classe))) << c.Classe;
     }
@@ -107,8 +107,17 @@ TEST_F(HostTest, MenusListEveryScreenOfTheCatalogue) {
         box->accept();
       }
     });
-    EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmModeloFormMateriais")));
+    EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmCadMaterial")));
     EXPECT_EQ(notice, QStringLiteral("Esta tela ainda não está disponível nesta versão."));
+    // A notice other screens open with their own data says so.
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        notice = box->text();
+        box->accept();
+      }
+    });
+    EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmMsgClienteJaCadastrado")));
+    EXPECT_EQ(notice, QStringLiteral("Esta tela é aberta a partir de outra tela do sistema."));
   }
   modulo.Descarregar();
 }

@@ -55,12 +55,13 @@ TEST(Module, CatalogueListsEveryClass) {
   ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
   const auto cat = modulo.Catalogo();
   ASSERT_EQ(cat.size(), 58);
-  int telas = 0, bases = 0, frames = 0, classes = 0;
+  int telas = 0, auxiliares = 0, bases = 0, frames = 0, classes = 0;
   QStringList registradas, nomes;
   for (const auto& c : cat) {
     nomes << QString::fromLatin1(c.Classe);
     switch (c.Tipo) {
       case ckTela: ++telas; break;
+      case ckAuxiliar: ++auxiliares; break;
       case ckFormBase: ++bases; break;
       case ckFrame: ++frames; break;
       case ckClasse: ++classes; break;
@@ -69,11 +70,12 @@ TEST(Module, CatalogueListsEveryClass) {
     EXPECT_GE(c.Subsistema, 1);
     EXPECT_LE(c.Subsistema, 11);
     EXPECT_FALSE(modulo.NomeSubsistema(c.Subsistema).isEmpty());
-    if (c.Tipo == ckTela) {
+    if (c.Tipo == ckTela || c.Tipo == ckAuxiliar) {
       EXPECT_STRNE(c.Caption, "") << c.Classe;
     }
   }
-  EXPECT_EQ(telas, 54);
+  EXPECT_EQ(telas, 50);
+  EXPECT_EQ(auxiliares, 4);
   EXPECT_EQ(bases, 2);
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(classes, 1);

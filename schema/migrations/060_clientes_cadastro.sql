@@ -1,0 +1,82 @@
+-- The client register: the columns of CLIENTES the record form edits (identity, address,
+-- contacts, the responsible party), the code tables it looks up, the CEPs of each city and
+-- the least of the inpatient stays that the client search modes read.
+
+ALTER TABLE CLIENTES
+  ADD SEXO                         VARCHAR(9),
+  ADD ESTADOCIVIL                  VARCHAR(10),
+  ADD CONJUGE                      VARCHAR(100),
+  ADD CD_PROFISSAO                 INTEGER,
+  ADD CD_NACIONALIDADE             INTEGER,
+  ADD CD_RACA                      VARCHAR(4),
+  ADD EMAIL                        VARCHAR(100),
+  ADD CD_TP_LOGRADOURO             VARCHAR(3),
+  ADD TELEFONE                     VARCHAR(11),
+  ADD TELEFONE2                    VARCHAR(11),
+  ADD TELEFONE3                    VARCHAR(11),
+  ADD TELEFONE4                    VARCHAR(11),
+  -- the responsible party
+  ADD ID_RESPONSAVEL               VARCHAR(10),
+  ADD RESPONSAVEL                  VARCHAR(100),
+  ADD TIPO_DOC_RESPONSAVEL         VARCHAR(3),
+  ADD DOC_RESPONSAVEL              VARCHAR(20),
+  ADD RESPONSAVEL_MORA_JUNTO       VARCHAR(1),
+  ADD FONERES                      VARCHAR(11),
+  ADD ENDERECORES                  VARCHAR(100),
+  ADD NUMERO_ENDERECO_RESPONSAVEL  VARCHAR(10),
+  ADD BAIRRO_ENDERECO_RESPONSAVEL  VARCHAR(60),
+  ADD CD_CIDADE_RESPONSAVEL        INTEGER,
+  ADD CEP_RESPONSAVEL              VARCHAR(8),
+  -- kept by a trigger for the name search, compared ignoring case and accents: the trimmed
+  -- name, and its last word (the surname) followed by '|' and the name
+  ADD NM_PESQUISA                  VARCHAR(100) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI,
+  ADD NM_PESQUISA_SOBRENOME        VARCHAR(201) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI;
+
+-- Name search by a prefix of the name (NM_PESQUISA STARTING WITH name), by the surname
+-- (NM_PESQUISA_SOBRENOME STARTING WITH 'surname|') or both ('surname|name'): every case is a
+-- range of one index, which also gives the rows in name order.
+CREATE INDEX IX_CLIENTES_NM_PESQUISA ON CLIENTES (NM_PESQUISA);
+CREATE INDEX IX_CLIENTES_PESQ_SOBRENOME ON CLIENTES (NM_PESQUISA_SOBRENOME);
+
+CREATE TABLE NACIONALIDADE (
+  CODIGO  INTEGER NOT NULL PRIMARY KEY,
+  NOME    VARCHAR(60) NOT NULL
+);
+
+-- Race/colour, with the codes of the national health records ('01' ... '05', '99').
+CREATE TABLE RACA (
+  CD_RACA  VARCHAR(4) NOT NULL PRIMARY KEY,
+  NM_RACA  VARCHAR(60) NOT NULL
+);
+
+-- Street types, three-digit codes ('081' RUA).
+CREATE TABLE TIPO_LOGRADOURO (
+  CD_TP_LOGRADOURO  VARCHAR(3) NOT NULL PRIMARY KEY,
+  NM_TP_LOGRADOURO  VARCHAR(60) NOT NULL
+);
+
+-- The CEPs of a city that has more than one.
+CREATE TABLE CIDADE_CEP (
+  CD_CIDADE  INTEGER NOT NULL REFERENCES CEP (COD) ON DELETE CASCADE,
+  CEP        VARCHAR(8) NOT NULL,
+  CONSTRAINT PK_CIDADE_CEP PRIMARY KEY (CD_CIDADE, CEP)
+);
+CREATE INDEX IX_CIDADE_CEP_CEP ON CIDADE_CEP (CEP);
+
+-- A discharge reason that means the patient died.
+ALTER TABLE INT_TIPO_ALTA ADD FL_OBITO VARCHAR(1) DEFAULT 'F' NOT NULL;
+
+-- Inpatient stays: open while DT_ALTA is empty.
+CREATE GENERATOR GEN_INT_INTERNAMENTO;
+CREATE TABLE INT_INTERNAMENTO (
+  CD_INTERNAMENTO       INTEGER NOT NULL PRIMARY KEY,
+  CD_PACIENTE           INTEGER NOT NULL REFERENCES CLIENTES (REGISTRO),
+  CD_CONVENIO           INTEGER REFERENCES CONVENIOS (COD),
+  CD_TIPO_INTERNAMENTO  INTEGER REFERENCES INT_TIPO_INTERNAMENTO (CD_TIPO_INTERNAMENTO),
+  DT_INTERNAMENTO       TIMESTAMP NOT NULL,
+  DT_ALTA               TIMESTAMP,
+  CD_TIPO_ALTA          INTEGER REFERENCES INT_TIPO_ALTA (CD_TIPO_ALTA),
+  CONSTRAINT CK_INT_INTERNAMENTO_ALTA CHECK (DT_ALTA IS NULL OR (DT_ALTA >= DT_INTERNAMENTO AND CD_TIPO_ALTA IS NOT NULL))
+);
+CREATE INDEX IX_INT_INTERNAMENTO_PACIENTE ON INT_INTERNAMENTO (CD_PACIENTE, DT_INTERNAMENTO);
+CREATE INDEX IX_INT_INTERNAMENTO_ALTA ON INT_INTERNAMENTO (DT_ALTA);
