@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringBuilder>
+#include <QVarLengthArray>
 #include <chrono>
 #include <thread>
 
@@ -38,32 +39,61 @@ QString semFimDeComando(const QString& s) {
   return t;
 }
 
-// Statements a PSQL block can hold as they stand.
-bool cabeEmBloco(const QString& stmt) {
-  const QStringList t = zq::sql::Tokens(stmt);
-  if (t.isEmpty()) return false;
-  const QString& w = t[0];
-  const bool dml = w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") ||
-                   w == QLatin1String("MERGE") ||
-                   (w == QLatin1String("EXECUTE") && t.size() > 1 && t[1] == QLatin1String("PROCEDURE"));
-  if (!dml) return false;
-  for (const QString& tok : t)
-    if (tok == QLatin1String("RETURNING") || tok == QLatin1String("?") || (tok.size() > 1 && tok.startsWith(QLatin1Char(':'))))
-      return false;
-  return true;
-}
-
 // An EXECUTE BLOCK's text stays well below Firebird's 64 KB statement limit.
 constexpr qsizetype kMaxBytesBloco = 32 * 1024;
-// Firebird allows 256 contexts (streams) in one request; an UPDATE or MERGE takes two, every
-// other statement one, and each further FROM or JOIN one more.
+// Firebird allows 256 contexts (streams) in one request.
 constexpr int kMaxContextosBloco = 250;
-int contextosDe(const QString& stmt) {
-  const QStringList t = zq::sql::Tokens(stmt);
-  int n = (t.value(0) == QLatin1String("UPDATE") || t.value(0) == QLatin1String("MERGE")) ? 2 : 1;
-  for (int i = 2; i < t.size(); ++i)
-    if (t[i] == QLatin1String("FROM") || t[i] == QLatin1String("JOIN")) ++n;
-  return n;
+
+// The contexts a statement takes inside an EXECUTE BLOCK, or 0 when it must run alone. Plain
+// INSERT/UPDATE/DELETE/MERGE/UPDATE OR INSERT/EXECUTE PROCEDURE statements go in a block as they
+// stand, unless they return values or have placeholders. As Firebird 3 counts them: INSERT,
+// DELETE and EXECUTE PROCEDURE take one, UPDATE two, UPDATE OR INSERT three, MERGE two and one
+// for each WHEN; each SELECT, OVER, FROM, JOIN or further table of a FROM list one more (twice
+// in UPDATE OR INSERT and MERGE, whose expressions are compiled for both branches). An estimate
+// on the safe side; a block that still fails is run statement by statement. One scan, no
+// copies: this runs for every statement of long lists.
+int contextosEmBloco(const QString& stmt) {
+  zq::sql::LeitorDeTokens leitor(stmt);
+  QStringView t;
+  auto e = [&t](const char* w) {
+    const QLatin1String p(w);
+    return t.size() == p.size() && t.compare(p, Qt::CaseInsensitive) == 0;
+  };
+  if (!leitor.Proximo(&t)) return 0;
+  const bool update = e("UPDATE"), merge = e("MERGE");
+  int base = update || merge ? 2 : 1, fator = merge ? 2 : 1;
+  int i = 1;  // position of the next token
+  if (e("EXECUTE")) {
+    if (!leitor.Proximo(&t) || !e("PROCEDURE")) return 0;
+    ++i;
+  } else if (!update && !merge && !e("INSERT") && !e("DELETE")) {
+    return 0;
+  }
+  int extras = 0;
+  QVarLengthArray<bool, 8> listaDoFrom{false};  // per parenthesis level: inside a FROM list
+  for (; leitor.Proximo(&t); ++i) {
+    if (e("RETURNING") || t == QLatin1String("?") || (t.size() > 1 && t.startsWith(QLatin1Char(':')))) return 0;
+    if (update && i == 1 && e("OR")) {
+      base = 3;
+      fator = 2;
+    } else if (t == QLatin1String("(")) {
+      listaDoFrom.append(false);
+    } else if (t == QLatin1String(")")) {
+      if (listaDoFrom.size() > 1) listaDoFrom.removeLast();
+    } else if (i >= 2 && (e("FROM") || e("JOIN"))) {  // not DELETE's own FROM
+      ++extras;
+      listaDoFrom.last() = true;
+    } else if (t == QLatin1String(",")) {
+      if (listaDoFrom.last()) ++extras;
+    } else if (e("SELECT") || e("OVER")) {
+      ++extras;
+    } else if (merge && e("WHEN")) {
+      ++base;
+    } else if (e("WHERE") || e("GROUP") || e("HAVING") || e("ORDER") || e("PLAN") || e("UNION") || e("ROWS")) {
+      listaDoFrom.last() = false;
+    }
+  }
+  return base + fator * extras;
 }
 
 bool validIdentifier(const QString& s) {
@@ -114,12 +144,12 @@ bool TZQBaseServices::ExecQuery(const QStringList& list, int count, const std::f
   int contextos = 0;
   for (int i = 0; i < stmts.size(); ++i) {
     const qsizetype size = stmts[i].toUtf8().size() + 3;
-    if (!cabeEmBloco(stmts[i]) || size > kMaxBytesBloco) {
+    const int ctx = contextosEmBloco(stmts[i]);
+    if (ctx == 0 || size > kMaxBytesBloco) {
       trechos.append({i, i + 1, false});
       bytes = 0;
       continue;
     }
-    const int ctx = contextosDe(stmts[i]);
     Trecho* last = trechos.isEmpty() ? nullptr : &trechos.last();
     if (last && last->bloco && last->last == i && last->last - last->first < count && bytes + size <= kMaxBytesBloco &&
         contextos + ctx <= kMaxContextosBloco) {
@@ -150,16 +180,17 @@ bool TZQBaseServices::ExecQuery(const QStringList& list, int count, const std::f
       if (!zq::sql::Executar(db, stmts[tr.first], {}, &erro)) return falha(tr.first, erro);
     } else {
       QString bloco = QStringLiteral("EXECUTE BLOCK AS BEGIN\n");
-      for (int i = tr.first; i < tr.last; ++i) bloco += stmts[i] % QStringLiteral(";\n");
+      // The semicolon on a line of its own: a statement may end in a "--" comment.
+      for (int i = tr.first; i < tr.last; ++i) bloco += stmts[i] % QStringLiteral("\n;\n");
       bloco += QStringLiteral("END");
       if (!zq::sql::Executar(db, bloco, {}, &erro)) {
-        // A failed statement undoes only itself: run the chunk one by one to name the culprit,
-        // then roll everything back.
+        // A failed block undoes itself. Its statements then run one by one: the first that
+        // fails is named and everything rolled back; when none fails, only the block could not
+        // run (too many contexts, a procedure whose outputs it does not take) and the list goes on.
         for (int i = tr.first; i < tr.last; ++i) {
           QString e;
           if (!zq::sql::Executar(db, stmts[i], {}, &e)) return falha(i, e);
         }
-        return falha(tr.first, erro);
       }
     }
     feitos += tr.last - tr.first;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace zq::sql {
@@ -183,40 +184,57 @@ QString DescreverErro(const QSqlError& e) {
   return driver.isEmpty() ? msg : msg + QStringLiteral(" (") + driver + QLatin1Char(')');
 }
 
-QStringList Tokens(const QString& sql) {
-  QStringList tokens;
-  const qsizetype n = sql.size();
+bool LeitorDeTokens::Proximo(QStringView* token) {
+  const qsizetype n = FSql.size();
   auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
-  for (qsizetype i = 0; i < n;) {
-    const QChar c = sql.at(i);
-    if (c.isSpace()) { ++i; continue; }
+  while (FPos < n) {
+    const qsizetype i = FPos;
+    const QChar c = FSql.at(i);
+    if (c.isSpace()) {
+      ++FPos;
+      continue;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && FSql.at(i + 1) == QLatin1Char('-')) {
+      while (FPos < n && FSql.at(FPos) != QLatin1Char('\n')) ++FPos;
+      continue;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && FSql.at(i + 1) == QLatin1Char('*')) {
+      const qsizetype end = FSql.indexOf(QLatin1String("*/"), i + 2);
+      FPos = end < 0 ? n : end + 2;
+      continue;
+    }
+    qsizetype j = i + 1;
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      const qsizetype start = i;
-      for (++i; i < n; ++i) {
-        if (sql.at(i) == c) {
-          if (i + 1 < n && sql.at(i + 1) == c) { ++i; continue; }
+      for (; j < n; ++j) {
+        if (FSql.at(j) == c) {
+          if (j + 1 < n && FSql.at(j + 1) == c) {
+            ++j;
+            continue;
+          }
           break;
         }
       }
-      ++i;
-      tokens.append(c == QLatin1Char('"') ? sql.mid(start, i - start) : QStringLiteral("'"));
-      continue;
+      j = std::min(j + 1, n);
+    } else if (isWordChar(c) || (c == QLatin1Char(':') && j < n && isWordChar(FSql.at(j)))) {
+      while (j < n && isWordChar(FSql.at(j))) ++j;
     }
-    if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-      while (i < n && sql.at(i) != QLatin1Char('\n')) ++i;
-      continue;
-    }
-    if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-      i = end < 0 ? n : end + 2;
-      continue;
-    }
-    qsizetype j = i;
-    if (c == QLatin1Char(':') && i + 1 < n && isWordChar(sql.at(i + 1))) ++j;
-    while (j < n && isWordChar(sql.at(j))) ++j;
-    if (j == i) j = i + 1;  // punctuation
-    tokens.append(sql.mid(i, j - i).toUpper());
-    i = j;
+    *token = FSql.sliced(i, j - i);
+    FPos = j;
+    return true;
+  }
+  return false;
+}
+
+QStringList Tokens(const QString& sql) {
+  QStringList tokens;
+  LeitorDeTokens leitor(sql);
+  for (QStringView t; leitor.Proximo(&t);) {
+    if (t.startsWith(QLatin1Char('\'')))
+      tokens.append(QStringLiteral("'"));
+    else if (t.startsWith(QLatin1Char('"')))
+      tokens.append(t.toString());
+    else
+      tokens.append(t.toString().toUpper());
   }
   return tokens;
 }

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <utility>
 
@@ -56,6 +57,19 @@ QVariant ValorParaGravar(const QVariant& v, int scale);
 
 // A database error in Portuguese, followed by the driver's text.
 QString DescreverErro(const QSqlError& e);
+
+// The tokens of a statement one at a time, as views into its text (nothing is copied): words
+// and ":NAME" placeholders as written, quoted identifiers and string literals whole with their
+// quotes, punctuation one character each; comments are skipped.
+class LeitorDeTokens {
+ public:
+  explicit LeitorDeTokens(QStringView sql) : FSql(sql) {}
+  bool Proximo(QStringView* token);
+
+ private:
+  QStringView FSql;
+  qsizetype FPos = 0;
+};
 
 // The tokens of a statement outside comments: words upper-cased, ":NAME" placeholders, quoted
 // identifiers as written, a string literal as one "'" token, punctuation one character each.

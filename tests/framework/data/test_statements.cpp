@@ -2,26 +2,84 @@
 #include "ZQBaseServices.h"
 #include "ZQTestSupport.h"
 
+#include <QDir>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 using namespace zq::test;
 
 namespace {
+void CreateItems(QSqlDatabase d) {
+  ASSERT_TRUE(d.transaction());
+  Exec(d, QStringLiteral("CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), "
+                         "VALOR NUMERIC(15,2), DT DATE)"));
+  Exec(d, QStringLiteral("CREATE PROCEDURE P_ITEM (A INTEGER) AS BEGIN "
+                         "INSERT INTO T_ITEM (ID, NOME) VALUES (:A, 'proc'); END"));
+  ASSERT_TRUE(d.commit());
+}
+
 class Statements : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    QSqlDatabase d = db();
-    ASSERT_TRUE(d.transaction());
-    Exec(d, QStringLiteral("CREATE TABLE T_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), "
-                           "VALOR NUMERIC(15,2), DT DATE)"));
-    Exec(d, QStringLiteral("CREATE PROCEDURE P_ITEM (A INTEGER) AS BEGIN "
-                           "INSERT INTO T_ITEM (ID, NOME) VALUES (:A, 'proc'); END"));
-    ASSERT_TRUE(d.commit());
+    CreateItems(db());
   }
   int count() { return Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM T_ITEM")).toInt(); }
   TZQBaseServices svc;
 };
+
+// Statements that travel together show in the progress (one call per round trip): words in
+// literals and comments do not count, RETURNING and SELECT run alone. Statements with
+// subqueries take several of a request's 256 contexts: the list still runs whole, and a block
+// that cannot run (a procedure with outputs, called without RETURNING_VALUES) runs statement by
+// statement.
+void ListOfEveryKind(QSqlDatabase db) {
+  ASSERT_TRUE(db.transaction());
+  Exec(db, QStringLiteral("CREATE PROCEDURE P_ITEM_OUT (A INTEGER) RETURNS (B INTEGER) AS BEGIN "
+                          "INSERT INTO T_ITEM (ID, NOME) VALUES (:A, 'out'); B = :A; END"));
+  ASSERT_TRUE(db.commit());
+  TZQBaseServices s;
+  s.SetConnection(db);
+  const QStringList kinds = {
+      QStringLiteral("insert into T_ITEM (ID, NOME) values (1, 'it''s returning ?')"),
+      QStringLiteral("INSERT INTO T_ITEM (ID, NOME) VALUES (2, ':NOME') -- RETURNING ID"),
+      QStringLiteral("/* ? */ Execute Procedure P_ITEM 3"),
+      QStringLiteral("UPDATE OR INSERT INTO T_ITEM (ID, NOME) VALUES (4, 'x') MATCHING (ID)"),
+      QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (5) returning ID"),
+      QStringLiteral("update T_ITEM set NOME = 'y' where ID = 5"),
+      QStringLiteral("SELECT COUNT(*) FROM T_ITEM"),
+  };
+  QList<int> progress;
+  ASSERT_TRUE(s.ExecQuery(kinds, 200, [&](int done, int) { progress << done; })) << s.LastError().toStdString();
+  EXPECT_EQ(progress, (QList<int>{4, 5, 6, 7}));
+  EXPECT_EQ(Scalar(db, QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = 1")).toString(), QStringLiteral("it's returning ?"));
+  EXPECT_EQ(Scalar(db, QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = 2")).toString(), QStringLiteral(":NOME"));
+  EXPECT_EQ(Scalar(db, QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = 5")).toString(), QStringLiteral("y"));
+
+  QStringList heavy;
+  for (int i = 0; i < 100; ++i)
+    heavy << QStringLiteral("UPDATE T_ITEM SET VALOR = COALESCE(VALOR, 0) + 1 WHERE ID = (SELECT MAX(ID) FROM T_ITEM)");
+  for (int i = 10; i < 60; ++i) {
+    heavy << QStringLiteral("UPDATE OR INSERT INTO T_ITEM (ID, VALOR) VALUES (%1, (SELECT MAX(ID) FROM T_ITEM)) MATCHING (ID)").arg(i)
+          << QStringLiteral("MERGE INTO T_ITEM T USING RDB$DATABASE ON T.ID = %1 WHEN MATCHED THEN UPDATE SET NOME = 'm' "
+                            "WHEN NOT MATCHED THEN INSERT (ID, NOME) VALUES (%1, 'n')").arg(i);
+  }
+  heavy << QStringLiteral("EXECUTE PROCEDURE P_ITEM_OUT 100") << QStringLiteral("EXECUTE PROCEDURE P_ITEM_OUT 101");
+  ASSERT_TRUE(s.ExecQuery(heavy, 200)) << s.LastError().toStdString();
+  EXPECT_EQ(Scalar(db, QStringLiteral("SELECT VALOR FROM T_ITEM WHERE ID = 5")).toDouble(), 100.0);
+  // Each UPDATE OR INSERT saw the row before it: VALOR 5, 10, 11, ...
+  EXPECT_EQ(Scalar(db, QStringLiteral("SELECT SUM(VALOR) FROM T_ITEM WHERE ID BETWEEN 10 AND 59")).toDouble(),
+            5.0 + (10 + 58) * 49 / 2.0);
+  EXPECT_EQ(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_ITEM WHERE NOME = 'm'")).toInt(), 50);
+  EXPECT_EQ(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_ITEM WHERE NOME = 'out'")).toInt(), 2);
+
+  // A failure deep in the heavy list rolls all of it back and names the statement.
+  heavy[130] = QStringLiteral("UPDATE T_ITEM SET NOME = '%1' WHERE ID = 1").arg(QString(41, QLatin1Char('z')));
+  const int before = Scalar(db, QStringLiteral("SELECT CAST(SUM(VALOR) AS INTEGER) FROM T_ITEM")).toInt();
+  EXPECT_FALSE(s.ExecQuery(heavy, 200));
+  EXPECT_TRUE(s.LastError().contains(QStringLiteral("O comando 131 de 202 falhou; nada foi gravado."))) << s.LastError().toStdString();
+  EXPECT_EQ(Scalar(db, QStringLiteral("SELECT CAST(SUM(VALOR) AS INTEGER) FROM T_ITEM")).toInt(), before);
+}
 }  // namespace
 
 TEST(Format, DelphiSpecifiersAndErrors) {
@@ -137,6 +195,29 @@ TEST_F(Statements, ListFormMixesBlocksAndLoneStatements) {
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = 1002")).toString(), longText);
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT SUM(VALOR) FROM T_ITEM")).toDouble(), 2.5);
   EXPECT_TRUE(svc.ExecQuery(QStringList{}, 200));
+}
+
+TEST_F(Statements, ListFormPacksEveryKindOfStatement) { ListOfEveryKind(db()); }
+
+TEST(ExecQueryServer, ListFormPacksEveryKindOfStatement) {
+  ZQ_REQUIRE_TEST_SERVER();
+  const ServerInfo server = *TestServer();
+  QTemporaryDir dir(QDir(server.dir).filePath(QStringLiteral("list-XXXXXX")));
+  ASSERT_TRUE(dir.isValid());
+  const QString file = CopyTemplate(dir.path());
+  ASSERT_FALSE(file.isEmpty());
+  QString error;
+  zq::DbCredentials cred;
+  cred.password = server.password;
+  const QString name = QStringLiteral("list_server");
+  ASSERT_TRUE(zq::OpenDatabase(*zq::ConnectionTarget::parse(server.hostPort + QLatin1Char(':') + file), cred, name, &error))
+      << error.toStdString();
+  {
+    const QSqlDatabase d = QSqlDatabase::database(name, false);
+    CreateItems(d);
+    ListOfEveryKind(d);
+  }
+  zq::CloseDatabase(name);
 }
 
 TEST_F(Statements, ResultsAndSimpleDataSets) {
