@@ -24,8 +24,16 @@ bool bindAll(QSqlQuery& q, const QList<std::pair<QString, QVariant>>& params) {
 }  // namespace
 
 Transacao::Transacao(QSqlDatabase db) : FDb(std::move(db)) {
-  FPropria = FDb.isOpen() && FDb.transaction();
-  FAberta = FPropria;
+  if (!FDb.isOpen()) return;
+  FPropria = FDb.transaction();
+  if (FPropria) {
+    FAberta = true;
+    return;
+  }
+  static unsigned serial = 0;
+  FSavepoint = QStringLiteral("ZQ_SP_%1").arg(++serial);
+  QSqlQuery q(FDb);
+  FAberta = q.exec(QStringLiteral("SAVEPOINT ") + FSavepoint);
 }
 
 Transacao::~Transacao() { Rollback(); }
@@ -33,6 +41,11 @@ Transacao::~Transacao() { Rollback(); }
 bool Transacao::Commit(QString* error) {
   if (!FAberta) return true;
   FAberta = false;
+  if (!FPropria) {
+    QSqlQuery q(FDb);
+    q.exec(QStringLiteral("RELEASE SAVEPOINT ") + FSavepoint);
+    return true;
+  }
   if (FDb.commit()) return true;
   if (error) *error = DescreverErro(FDb.lastError());
   FDb.rollback();
@@ -42,6 +55,11 @@ bool Transacao::Commit(QString* error) {
 void Transacao::Rollback() {
   if (!FAberta) return;
   FAberta = false;
+  if (!FPropria) {
+    QSqlQuery q(FDb);
+    q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + FSavepoint);
+    return;
+  }
   FDb.rollback();
 }
 

@@ -16,7 +16,8 @@ namespace zq::sql {
 
 // Begins a transaction when the connection has none and ends it: Commit() commits (and
 // reports a failed commit), destruction without Commit() rolls back. Inside a transaction
-// someone else began, it joins it and leaves commit and rollback to its owner.
+// someone else began, it works inside a savepoint of that transaction: Rollback() undoes
+// only what was done since, and commit is left to the transaction's owner.
 class Transacao {
  public:
   explicit Transacao(QSqlDatabase db);
@@ -30,6 +31,7 @@ class Transacao {
 
  private:
   QSqlDatabase FDb;
+  QString FSavepoint;  // when joined
   bool FPropria = false;
   bool FAberta = false;
 };

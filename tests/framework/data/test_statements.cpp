@@ -174,6 +174,28 @@ TEST_F(Statements, ListFormIsAllOrNothing) {
   EXPECT_EQ(progress, (QList<int>{200, 400, 500}));
 }
 
+TEST_F(Statements, ListFormInsideAnOuterTransactionUndoesOnlyItself) {
+  // A caller's transaction (a record form's save) with a row of its own.
+  QSqlDatabase conn = db();
+  ASSERT_TRUE(conn.transaction());
+  Exec(conn, QStringLiteral("INSERT INTO T_ITEM (ID, NOME) VALUES (900, 'do chamador')"));
+  QStringList list;
+  for (int i = 1; i <= 300; ++i) list << QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (%1)").arg(i);
+  list[250] = QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (900)");
+  EXPECT_FALSE(svc.ExecQuery(list, 200));
+  EXPECT_TRUE(svc.LastError().contains(QStringLiteral("comando 251 de 300"))) << svc.LastError().toStdString();
+  ASSERT_TRUE(conn.commit());
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = 900")).toString(), QStringLiteral("do chamador"));
+
+  // And a list that succeeds inside it is committed with it.
+  ASSERT_TRUE(conn.transaction());
+  list[250] = QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (251)");
+  EXPECT_TRUE(svc.ExecQuery(list, 200)) << svc.LastError().toStdString();
+  ASSERT_TRUE(conn.commit());
+  EXPECT_EQ(count(), 301);
+}
+
 TEST_F(Statements, ListFormMixesBlocksAndLoneStatements) {
   const QString longText = QString(19, QStringLiteral("ç").at(0));
   QStringList list;
