@@ -195,7 +195,9 @@ QString DescreverErro(const QSqlError& e) {
     msg = QStringLiteral("Erro de sintaxe no comando SQL.");
   else if (code == -204 || code == -206)
     msg = QStringLiteral("Tabela, coluna ou objeto desconhecido no banco de dados.");
-  else if (code == -901 || code == -902)
+  else if (d.contains(QLatin1String("network"), Qt::CaseInsensitive) ||
+           d.contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
+           d.contains(QLatin1String("shutdown"), Qt::CaseInsensitive))
     msg = QStringLiteral("Falha de comunicação com o banco de dados.");
   else
     msg = QStringLiteral("Erro no banco de dados.");
