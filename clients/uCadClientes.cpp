@@ -620,27 +620,8 @@ void TfrmCadClientes::LigaEventos() {
 
   lkpCidade->OnBeforeFind = [this](TZQLockup& l) { PreparaCidade(l, UF()); };
   lkpCidade->OnAfterFind = [this](TZQLockup&, bool found, const QVariantMap& fields) { CidadeEncontrada(found, fields); };
-  lkpCidade->OnButtonClick = [this] {
-    FUFPesquisa = UF();
-    TZQSearch s;
-    s.Setup(FUFPesquisa.isEmpty() ? QStringLiteral("SELECT * FROM CEP") : QStringLiteral("SELECT * FROM CEP WHERE UF = :UF"),
-            {QStringLiteral("COD"), QStringLiteral("CIDADE"), QStringLiteral("UF")},
-            {QStringLiteral("Código"), QStringLiteral("Cidade"), QStringLiteral("Estado")}, QStringLiteral("CIDADE"),
-            QStringLiteral("COD"));
-    if (!FUFPesquisa.isEmpty()) s.SetParam(QStringLiteral("UF"), FUFPesquisa);
-    s.doDisplayOnlyActive = true;
-    s.SetControl(lkpCidade);
-    s.Show();
-  };
-  edtCEP->OnButtonClick = [this] {
-    FCidadePesquisa = lkpCidade->text().toInt();
-    TZQSearch s;
-    s.Setup(QStringLiteral("SELECT CIDADE_CEP.CEP FROM CIDADE_CEP WHERE CD_CIDADE = :CD_CIDADE"), {QStringLiteral("CEP")},
-            {QStringLiteral("CEP")}, QStringLiteral("CEP"), QStringLiteral("CEP"));
-    s.SetParam(QStringLiteral("CD_CIDADE"), FCidadePesquisa);
-    s.SetControl(edtCEP);
-    if (s.Show()) edtCEP->setText(FormataCep(s.ResultValue().toString()));
-  };
+  lkpCidade->OnButtonClick = [this] { PesquisaCidade(lkpCidade, UF()); };
+  edtCEP->OnButtonClick = [this] { PesquisaCep(lkpCidade, edtCEP); };
   lkpUF->OnAfterFind = [this](TZQLockup&, bool found, const QVariantMap&) { EstadoEncontrado(found); };
 
   for (QWidget* w : {static_cast<QWidget*>(edtTelefone4), static_cast<QWidget*>(edtEmail),
@@ -724,4 +705,27 @@ bool TfrmCadClientes::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   return TfrmModeloCadastro::eventFilter(watched, e);
+}
+
+void TfrmCadClientes::PesquisaCidade(TZQLockup* cidade, const QString& uf) {
+  FUFPesquisa = uf;
+  TZQSearch s;
+  s.Setup(FUFPesquisa.isEmpty() ? QStringLiteral("SELECT * FROM CEP") : QStringLiteral("SELECT * FROM CEP WHERE UF = :UF"),
+          {QStringLiteral("COD"), QStringLiteral("CIDADE"), QStringLiteral("UF")},
+          {QStringLiteral("Código"), QStringLiteral("Cidade"), QStringLiteral("Estado")}, QStringLiteral("CIDADE"),
+          QStringLiteral("COD"));
+  if (!FUFPesquisa.isEmpty()) s.SetParam(QStringLiteral("UF"), FUFPesquisa);
+  s.doDisplayOnlyActive = true;
+  s.SetControl(cidade);
+  s.Show();
+}
+
+void TfrmCadClientes::PesquisaCep(TZQLockup* cidade, TZQDBEdtBtn* cep) {
+  FCidadePesquisa = cidade->text().toInt();
+  TZQSearch s;
+  s.Setup(QStringLiteral("SELECT CIDADE_CEP.CEP FROM CIDADE_CEP WHERE CD_CIDADE = :CD_CIDADE"), {QStringLiteral("CEP")},
+          {QStringLiteral("CEP")}, QStringLiteral("CEP"), QStringLiteral("CEP"));
+  s.SetParam(QStringLiteral("CD_CIDADE"), FCidadePesquisa);
+  s.SetControl(cep);
+  if (s.Show()) cep->setText(FormataCep(s.ResultValue().toString()));
 }

@@ -132,6 +132,10 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // The city search of a city lookup, of the cities of that state (all when none), and the
+  // CEP search of the chosen city into its CEP edit.
+  void PesquisaCidade(TZQLockup* cidade, const QString& uf);
+  void PesquisaCep(TZQLockup* cidade, TZQDBEdtBtn* cep);
   void MontaIdentificacao();
   void MontaEndereco();
   void MontaResponsavel();

@@ -128,27 +128,8 @@ void TfrmCadClientes::LigaEventosResponsavel() {
   lkpCidadeResponsavel->OnAfterFind = [this](TZQLockup&, bool found, const QVariantMap& fields) {
     CidadeResponsavelEncontrada(found, fields);
   };
-  lkpCidadeResponsavel->OnButtonClick = [this] {
-    FUFPesquisa = UF2();
-    TZQSearch s;
-    s.Setup(FUFPesquisa.isEmpty() ? QStringLiteral("SELECT * FROM CEP") : QStringLiteral("SELECT * FROM CEP WHERE UF = :UF"),
-            {QStringLiteral("COD"), QStringLiteral("CIDADE"), QStringLiteral("UF")},
-            {QStringLiteral("Código"), QStringLiteral("Cidade"), QStringLiteral("Estado")}, QStringLiteral("CIDADE"),
-            QStringLiteral("COD"));
-    if (!FUFPesquisa.isEmpty()) s.SetParam(QStringLiteral("UF"), FUFPesquisa);
-    s.doDisplayOnlyActive = true;
-    s.SetControl(lkpCidadeResponsavel);
-    s.Show();
-  };
-  edtCEPResponsavel->OnButtonClick = [this] {
-    FCidadePesquisa = lkpCidadeResponsavel->text().toInt();
-    TZQSearch s;
-    s.Setup(QStringLiteral("SELECT CIDADE_CEP.CEP FROM CIDADE_CEP WHERE CD_CIDADE = :CD_CIDADE"), {QStringLiteral("CEP")},
-            {QStringLiteral("CEP")}, QStringLiteral("CEP"), QStringLiteral("CEP"));
-    s.SetParam(QStringLiteral("CD_CIDADE"), FCidadePesquisa);
-    s.SetControl(edtCEPResponsavel);
-    if (s.Show()) edtCEPResponsavel->setText(FormataCep(s.ResultValue().toString()));
-  };
+  lkpCidadeResponsavel->OnButtonClick = [this] { PesquisaCidade(lkpCidadeResponsavel, UF2()); };
+  edtCEPResponsavel->OnButtonClick = [this] { PesquisaCep(lkpCidadeResponsavel, edtCEPResponsavel); };
   for (QWidget* w : {static_cast<QWidget*>(cbxResponsavel), static_cast<QWidget*>(edtFoneResponsavel),
                      static_cast<QWidget*>(edtCEPResponsavel)})
     w->installEventFilter(this);
