@@ -692,3 +692,40 @@ TEST_F(CartoesClientes, AnotherClientsCardIsRefusedExceptForANewbornOfPlan2731) 
 }
 
 }  // namespace
+
+TEST_F(CadClientes, CitySearchesListTheChosenStatesCitiesAndTheCepSearchTheCitysCeps) {
+  Exec(db(), "INSERT INTO CIDADE_CEP (CD_CIDADE, CEP) VALUES (1, '80010000')");
+  Exec(db(), "INSERT INTO CIDADE_CEP (CD_CIDADE, CEP) VALUES (1, '80420090')");
+  PressEnter(form->ZQDBEdtBtn1);
+  form->pgcCliente->setCurrentWidget(form->tabEndereco);
+  Settle();
+  // The client's state is the hospital's (PR): its two active cities.
+  int rows = 0;
+  PickInSearch(QString(), 1, &rows);
+  PressF6(form->lkpCidade);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(form->lkpCidade->text(), QStringLiteral("6"));
+
+  PickInSearch(QString(), -1, &rows);
+  PressF6(form->lkpCidade);
+  Type(form->lkpCidade, "1");
+  Leave(form->lkpCidade);
+  PickInSearch(QString(), 1, &rows);
+  PressF6(form->edtCEP);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(form->edtCEP->text(), QStringLiteral("80420-090"));
+
+  // The responsible's city search follows the responsible's own state.
+  form->pgcCliente->setCurrentWidget(form->tabResponsavel);
+  Settle();
+  form->cbxResponsavel->setCurrentText("PAI");
+  form->cbxMoraJunto->setCurrentIndex(1);
+  Settle();
+  ASSERT_TRUE(form->lkpUF2->isEnabled() && form->lkpCidadeResponsavel->isEnabled());
+  Type(form->lkpUF2, "SP");
+  Leave(form->lkpUF2);
+  PickInSearch(QString(), 0, &rows);
+  PressF6(form->lkpCidadeResponsavel);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(form->lkpCidadeResponsavel->text(), QStringLiteral("2"));
+}
