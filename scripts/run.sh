@@ -3,5 +3,5 @@
 # on the first run). Extra arguments go to zqhost.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/build.sh"
+bash "$here/scripts/build.sh" --target zqhost
 exec "${ZQ_BUILD_DIR:-$here/build}/bin/zqhost" "$@"
