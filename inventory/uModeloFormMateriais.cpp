@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -122,14 +123,15 @@ const QString kAtualizaSaldo = QStringLiteral(
 const QString kProdutosDoMes = QStringLiteral("SELECT CODIGO, NOME FROM PRODUTOS WHERE DT_CADASTRO <= '%s'");
 const QString kSubestoquesDoMes = QStringLiteral("SELECT CODIGO FROM ESTSUBESTOQUE WHERE DT_CADASTRO <= '%s'");
 const QString kSumariza = QStringLiteral("SELECT * FROM PP_EST_SUMARIZA_PRODUTO(%d,%d,%d,%d)");
-// Wide reprocessing reads what the statements above answer per product for a whole sub-stock at once.
-const QString kReprocessaSubestoque =
-    QStringLiteral("SELECT CD_PRODUTO, CODIGO, QUANTIDADE, CUSTO FROM PP_EST_REPROCESSA_SUBESTOQUE(%d, %d, %d)");
+// Wide reprocessing: one walk per product rewrites items, balance and summary in the database
+// and answers the closing position; the product costs are taken from those positions.
+const QString kGravaSubestoque = QStringLiteral(
+    "SELECT CD_PRODUTO, QUANTIDADE, VALOR, CUSTO FROM PP_EST_GRAVA_SUBESTOQUE(%d, %d, %d, %d, %d)");
 const QString kPosicoesSubestoque =
     QStringLiteral("SELECT CD_PRODUTO, QUANTIDADE, VALOR, CUSTO FROM PP_EST_POSICOES_SUBESTOQUE(%d, %d, %d)");
-const QString kSaldosDoSubestoque =
-    QStringLiteral("SELECT CODPRODUTO FROM ESTPRODUTOESTOQUE WHERE CODSUBESTOQUE = %d AND ANO = %d AND MES = %d");
-const QString kSumarizaSubestoque = QStringLiteral("SELECT * FROM PP_EST_SUMARIZA_SUBESTOQUE(%d, %d, %d)");
+const QString kTodosSubestoques = QStringLiteral("SELECT CODIGO FROM ESTSUBESTOQUE");
+const QString kCustosAtuais =
+    QStringLiteral("SELECT CODIGO, CUSTO_UNITARIO_MEDIO FROM PRODUTOS WHERE DT_CADASTRO <= '%s'");
 const QString kApagaSumario = QStringLiteral(
     "DELETE FROM SUMARIO_MOVIMENTOS_PRODUTO WHERE (CD_SUBESTOQUE = %d) AND (ANO = %d) AND (MES = %d) AND "
     "(CD_PRODUTO = %d)");
@@ -209,8 +211,9 @@ const QString kCompetenciaDoItem =
 const QString kAtualizaDevolvida = QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET QUANTIDADE_DEVOLVIDA = %s WHERE CODIGO = %d");
 const QString kDevolvidaCodebar = QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET QUANTIDADE_DEVOLVIDA = 1 WHERE CODIGO = %d");
 
-// Statements gathered by a wide reprocessing are run once this many are waiting.
-constexpr int kLoteMaximo = 1000;
+// Products a wide reprocessing hands to the database in one call, between which the screen is
+// kept responsive and the gauge advanced.
+constexpr qsizetype kProdutosPorChamada = 500;
 
 QString sql(double v) { return TZQBaseServices::FormataValorSQL(v); }
 
@@ -225,22 +228,15 @@ void acrescentaLinhas(QStringList& lista, const QString& texto) {
 
 }  // namespace
 
+// A wide reprocessing of one competence. Each sub-stock runs in a transaction of its own: a
+// failure undoes only the sub-stock it happened in and stops the work.
 struct TfrmModeloFormMateriais::TLoteReprocesso {
-  bool codigoBarras = false;
-  bool ok = true;
-  QString erro;  // the first failure
-  // The work runs in transactions of its own, committed each time the gathered statements
-  // are run: reads take no transaction each and a failure undoes only the unfinished part.
-  std::unique_ptr<zq::sql::Transacao> transacao;
-  QStringList pendentes;
-  QHash<int, QString> custoDoProduto;       // product -> its cost statement for the competence
-  QSet<QPair<int, int>> competencias;      // (year, month) to stamp at the end
-  // What the sub-stock being reprocessed answers, read at once, by product.
-  int subestoque = 0;
-  QHash<int, QStringList> atualizacoes;     // item statements
-  QHash<int, TPosicaoProduto> posicoes;
-  QSet<int> saldos;                         // products that have a balance row
-  QHash<int, QStringList> sumarios;         // summary statements
+  int ano = 0, mes = 0;
+  QList<int> produtos;  // registered by the first day of the competence, in code order
+  // Closing positions by sub-stock and product: of the sub-stocks reprocessed, then of the
+  // others the product costs need.
+  QHash<int, QHash<int, TPosicaoProduto>> fechamentos;
+  bool reprocessou = false;  // some sub-stock was reprocessed
 };
 
 TfrmModeloFormMateriais::TfrmModeloFormMateriais(QWidget* AOwner) : TfrmModeloMdiChild(AOwner) {
@@ -256,22 +252,12 @@ void TfrmModeloFormMateriais::FormCreate(QObject*) {
 
 void TfrmModeloFormMateriais::Informa(const QString& Texto) { zq::MsgInformation(Texto, this); }
 
-bool TfrmModeloFormMateriais::controlaCodigoBarras() {
-  return FLote ? FLote->codigoBarras : GloGetConfZQMateriais().ControlaCodigoBarras;
-}
+bool TfrmModeloFormMateriais::controlaCodigoBarras() { return GloGetConfZQMateriais().ControlaCodigoBarras; }
 
 bool TfrmModeloFormMateriais::executaLista(QStringList& lista) {
   const bool ok = ExecQuery(lista, 200);
   lista.clear();
   return ok;
-}
-
-bool TfrmModeloFormMateriais::executaOuAcumula(QStringList& lista) {
-  if (!FLote) return executaLista(lista);
-  FLote->pendentes += lista;
-  lista.clear();
-  if (FLote->ok && FLote->pendentes.size() >= kLoteMaximo) descarregaLote();
-  return FLote->ok;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -672,7 +658,6 @@ bool TfrmModeloFormMateriais::seleciona(const QString& fmt, const QVariantList& 
   const QString comando = Format(fmt, args, &erro);
   if (erro.isEmpty() && zq::sql::Selecionar(Connection(), comando, {}, &linhas, &erro)) return true;
   FLastError = erro;
-  if (FLote && FLote->erro.isEmpty()) FLote->erro = erro;
   return false;
 }
 
@@ -683,126 +668,121 @@ QString TfrmModeloFormMateriais::atualizacaoDoItem(const QVariant& codigo, const
 
 bool TfrmModeloFormMateriais::reprocessaProduto(int produto, int subestoque, int ano, int mes, bool custo,
                                                 bool venda) {
-  const bool carregado = FLote && FLote->subestoque == subestoque;
   QStringList lista;
-  if (carregado) {
-    lista = FLote->atualizacoes.take(produto);
-  } else {
-    zq::sql::Linhas itens;
-    if (!seleciona(kReprocessaProduto, {produto, subestoque, mes, ano}, itens)) return false;
-    const int codigo = itens.record.indexOf(QStringLiteral("CODIGO"));
-    const int quantidade = itens.record.indexOf(QStringLiteral("QUANTIDADE"));
-    const int custoAntes = itens.record.indexOf(QStringLiteral("CUSTO"));
-    for (const QVariantList& r : itens.rows) lista << atualizacaoDoItem(r[codigo], r[quantidade], r[custoAntes]);
-  }
-  bool ok = executaOuAcumula(lista);
+  zq::sql::Linhas itens;
+  if (!seleciona(kReprocessaProduto, {produto, subestoque, mes, ano}, itens)) return false;
+  const int codigo = itens.record.indexOf(QStringLiteral("CODIGO"));
+  const int quantidade = itens.record.indexOf(QStringLiteral("QUANTIDADE"));
+  const int custoAntes = itens.record.indexOf(QStringLiteral("CUSTO"));
+  for (const QVariantList& r : itens.rows) lista << atualizacaoDoItem(r[codigo], r[quantidade], r[custoAntes]);
+  bool ok = executaLista(lista);
 
-  lista << (carregado ? textoSaldo(produto, subestoque, mes, ano, FLote->posicoes.value(produto),
-                                   FLote->saldos.contains(produto))
-                      : AtualizaEstoque(produto, subestoque, mes, ano));
-  if (custo) {
-    if (!FLote) {
-      lista << AtualizaPrecoUnitarioMedioDoProduto(produto, ano, mes);
-    } else {
-      auto it = FLote->custoDoProduto.find(produto);
-      if (it == FLote->custoDoProduto.end())
-        it = FLote->custoDoProduto.insert(produto, AtualizaPrecoUnitarioMedioDoProduto(produto, ano, mes));
-      lista << it.value();
-    }
-  }
+  lista << AtualizaEstoque(produto, subestoque, mes, ano);
+  if (custo) lista << AtualizaPrecoUnitarioMedioDoProduto(produto, ano, mes);
   if (venda) acrescentaLinhas(lista, AjustaValorVendaProduto(produto, ano, mes, false));
 
-  if (carregado) {
-    lista += FLote->sumarios.take(produto);
-    FLote->competencias.insert({ano, mes});
-  } else {
-    ok = SumarizaMovimento(subestoque, produto, ano, mes) && ok;
-    SetaDadosCompetencia(ano, mes, false);
-  }
-  return executaOuAcumula(lista) && ok;
+  ok = SumarizaMovimento(subestoque, produto, ano, mes) && ok;
+  SetaDadosCompetencia(ano, mes, false);
+  return executaLista(lista) && ok;
 }
 
-bool TfrmModeloFormMateriais::carregaSubestoque(int subestoque, int ano, int mes) {
-  FLote->subestoque = 0;
-  FLote->atualizacoes.clear();
-  FLote->posicoes.clear();
-  FLote->saldos.clear();
-  FLote->sumarios.clear();
-  zq::sql::Linhas l;
-  if (!seleciona(kReprocessaSubestoque, {subestoque, mes, ano}, l)) return false;
-  for (const QVariantList& r : l.rows) FLote->atualizacoes[r[0].toInt()] << atualizacaoDoItem(r[1], r[2], r[3]);
-  if (!seleciona(kPosicoesSubestoque, {subestoque, ano, mes}, l)) return false;
-  for (const QVariantList& r : l.rows)
-    FLote->posicoes.insert(r[0].toInt(), TPosicaoProduto{r[1].toDouble(), r[2].toDouble(), r[3].toDouble()});
-  if (!seleciona(kSaldosDoSubestoque, {subestoque, ano, mes}, l)) return false;
-  for (const QVariantList& r : l.rows) FLote->saldos.insert(r[0].toInt());
-  if (!seleciona(kSumarizaSubestoque, {subestoque, mes, ano}, l)) return false;
-  const int iProduto = l.record.indexOf(QStringLiteral("CD_PRODUTO"));
-  for (const QVariantList& r : l.rows) textoSumario(subestoque, r[iProduto].toInt(), l.record, r, FLote->sumarios[r[iProduto].toInt()]);
-  FLote->subestoque = subestoque;
+bool TfrmModeloFormMateriais::iniciaLote(TLoteReprocesso& lote, int ano, int mes) {
+  lote.ano = ano;
+  lote.mes = mes;
+  auto produtos = createSimpleDS(kProdutosDoMes, {FormatDateDB(QDate(ano, mes, 1))});
+  if (!produtos->Active()) return false;
+  for (produtos->First(); !produtos->Eof(); produtos->Next()) lote.produtos << produtos->Fields(0)->AsInteger();
+  std::sort(lote.produtos.begin(), lote.produtos.end());
   return true;
+}
+
+bool TfrmModeloFormMateriais::reprocessaSubestoque(TLoteReprocesso& lote, int subestoque, QProgressBar* gauge) {
+  if (ResultValue(kSubestoqueExiste, {subestoque}, QMetaType::Int).toInt() == 0) return false;
+  if (gauge) {
+    gauge->setMinimum(1);
+    gauge->setMaximum(std::max(1, static_cast<int>(lote.produtos.size())));
+    gauge->setValue(gauge->minimum());
+  }
+  QHash<int, TPosicaoProduto> fechamento;
+  zq::sql::Transacao t(Connection());
+  for (qsizetype i = 0; i < lote.produtos.size(); i += kProdutosPorChamada) {
+    const qsizetype fim = std::min(i + kProdutosPorChamada, lote.produtos.size());
+    zq::sql::Linhas l;
+    if (!seleciona(kGravaSubestoque, {subestoque, lote.mes, lote.ano, lote.produtos[i], lote.produtos[fim - 1]}, l))
+      return false;
+    for (const QVariantList& r : l.rows)
+      fechamento.insert(r[0].toInt(), TPosicaoProduto{r[1].toDouble(), r[2].toDouble(), r[3].toDouble()});
+    QCoreApplication::processEvents();
+    if (gauge) {
+      gauge->setValue(static_cast<int>(fim));
+      gauge->repaint();
+    }
+  }
+  if (!t.Commit(&FLastError)) return false;
+  lote.fechamentos.insert(subestoque, fechamento);
+  lote.reprocessou = lote.reprocessou || !lote.produtos.isEmpty();
+  return true;
+}
+
+bool TfrmModeloFormMateriais::gravaCustos(TLoteReprocesso& lote) {
+  QStringList lista;
+  if (GetEmpresaInfo().CustoReferencia) {
+    for (int produto : lote.produtos) lista << AtualizaPrecoUnitarioMedioDoProduto(produto, lote.ano, lote.mes);
+    return executaLista(lista);
+  }
+  // GetPrecoUnitarioMedioDoProduto for every product at once: the value over the quantity of
+  // the sub-stocks with a positive balance, summed in the order PP_EST_CALC_CUSTO_PRODUTO
+  // takes them; the product's current cost when there is none.
+  QList<int> subestoques;
+  {
+    auto ds = createSimpleDS(kTodosSubestoques);
+    if (!ds->Active()) return false;
+    for (ds->First(); !ds->Eof(); ds->Next()) subestoques << ds->Fields(0)->AsInteger();
+  }
+  QHash<int, std::pair<double, double>> totais;  // product -> quantity, value
+  for (int subestoque : subestoques) {
+    auto it = lote.fechamentos.find(subestoque);
+    if (it == lote.fechamentos.end()) {
+      zq::sql::Linhas l;
+      if (!seleciona(kPosicoesSubestoque, {subestoque, lote.ano, lote.mes}, l)) return false;
+      QHash<int, TPosicaoProduto> posicoes;
+      for (const QVariantList& r : l.rows)
+        posicoes.insert(r[0].toInt(), TPosicaoProduto{r[1].toDouble(), r[2].toDouble(), r[3].toDouble()});
+      it = lote.fechamentos.insert(subestoque, posicoes);
+    }
+    for (auto p = it->cbegin(); p != it->cend(); ++p) {
+      if (!(p->Quantidade > 0)) continue;
+      auto& total = totais[p.key()];
+      total.first += p->Quantidade;
+      total.second += p->ValorTotal;
+    }
+  }
+  zq::sql::Linhas atuais;
+  if (!seleciona(kCustosAtuais, {FormatDateDB(QDate(lote.ano, lote.mes, 1))}, atuais)) return false;
+  QHash<int, double> custoAtual;
+  for (const QVariantList& r : atuais.rows) custoAtual.insert(r[0].toInt(), r[1].toDouble());
+  for (int produto : lote.produtos) {
+    const auto total = totais.value(produto, {0.0, 0.0});
+    const double custo = total.first > 0 ? total.second / total.first : custoAtual.value(produto);
+    lista << Format(kAtualizaCustoProduto, {sql(ArredondaValor(custo, 2)), produto});
+  }
+  return executaLista(lista);
+}
+
+bool TfrmModeloFormMateriais::terminaLote(TLoteReprocesso& lote, bool ok) {
+  if (ok && lote.reprocessou) ok = gravaCustos(lote);
+  const QString erro = FLastError;
+  if (lote.reprocessou) SetaDadosCompetencia(lote.ano, lote.mes, false);
+  if (!ok) FLastError = erro;
+  return ok;
 }
 
 bool TfrmModeloFormMateriais::ReprocessaEstoque(int SubEstoque, int Ano, int Mes, QProgressBar* GaugeProdutos,
                                                 const QString&) {
-  const bool proprio = !FLote;
-  if (proprio) {
-    if (controlaCodigoBarras()) return true;
-    iniciaLote();
-  }
-  bool ok = reprocessaSubestoque(SubEstoque, Ano, Mes, GaugeProdutos);
-  if (proprio) ok = terminaLote() && ok;
-  return ok;
-}
-
-bool TfrmModeloFormMateriais::reprocessaSubestoque(int subestoque, int ano, int mes, QProgressBar* gauge) {
-  if (ResultValue(kSubestoqueExiste, {subestoque}, QMetaType::Int).toInt() == 0) return false;
-  auto produtos = createSimpleDS(kProdutosDoMes, {FormatDateDB(QDate(ano, mes, 1))});
-  if (gauge) {
-    gauge->setMinimum(1);
-    gauge->setMaximum(std::max(1, produtos->RecordCount()));
-    gauge->setValue(gauge->minimum());
-  }
-  bool ok = produtos->Active() && carregaSubestoque(subestoque, ano, mes);
-  if (!ok) FLote->ok = false;
-  TZQField* codigo = produtos->FieldByName(QStringLiteral("CODIGO"));
-  for (produtos->First(); !produtos->Eof() && FLote->ok; produtos->Next()) {
-    if ((produtos->RecNo() + 1) % 10 == 0) QCoreApplication::processEvents();
-    if (gauge) {
-      gauge->setValue(gauge->value() + 1);
-      gauge->repaint();
-    }
-    ok = reprocessaProduto(codigo->AsInteger(), subestoque, ano, mes, true, false) && ok;
-  }
-  return ok && FLote->ok;
-}
-
-void TfrmModeloFormMateriais::iniciaLote() {
-  FLote = std::make_unique<TLoteReprocesso>();
-  FLote->codigoBarras = GloGetConfZQMateriais().ControlaCodigoBarras;
-  FLote->transacao = std::make_unique<zq::sql::Transacao>(Connection());
-}
-
-void TfrmModeloFormMateriais::descarregaLote() {
-  QString erro;
-  if (executaLista(FLote->pendentes) && FLote->transacao->Commit(&erro)) {
-    FLote->transacao = std::make_unique<zq::sql::Transacao>(Connection());
-    return;
-  }
-  FLote->ok = false;
-  FLote->erro = erro.isEmpty() ? LastError() : erro;
-  FLote->transacao->Rollback();
-}
-
-bool TfrmModeloFormMateriais::terminaLote() {
-  if (FLote->ok) descarregaLote();
-  const bool ok = FLote->ok;
-  const QString erro = FLote->erro;
-  const auto competencias = FLote->competencias;
-  FLote.reset();
-  for (const auto& c : competencias) SetaDadosCompetencia(c.first, c.second, false);
-  if (!ok) FLastError = erro;
-  return ok;
+  if (controlaCodigoBarras()) return true;
+  TLoteReprocesso lote;
+  const bool ok = iniciaLote(lote, Ano, Mes) && reprocessaSubestoque(lote, SubEstoque, GaugeProdutos);
+  return terminaLote(lote, ok);
 }
 
 bool TfrmModeloFormMateriais::ReprocessaEstoque(int Ano, int Mes, QProgressBar* GaugeSubEstoques,
@@ -818,17 +798,17 @@ bool TfrmModeloFormMateriais::ReprocessaEstoque(int Ano, int Mes, QProgressBar* 
     GaugeSubEstoques->setMaximum(std::max(1, static_cast<int>(subestoques.size())));
     GaugeSubEstoques->setValue(GaugeSubEstoques->minimum());
   }
-  iniciaLote();
-  bool ok = true;
-  for (int i = 0; i < subestoques.size() && FLote->ok; ++i) {
+  TLoteReprocesso lote;
+  bool ok = iniciaLote(lote, Ano, Mes);
+  for (int i = 0; i < subestoques.size() && ok; ++i) {
     if ((i + 1) % 10 == 0) QCoreApplication::processEvents();
     if (GaugeSubEstoques) {
       GaugeSubEstoques->setValue(GaugeSubEstoques->value() + 1);
       GaugeSubEstoques->repaint();
     }
-    ok = reprocessaSubestoque(subestoques[i], Ano, Mes, GaugeProdutos) && ok;
+    ok = reprocessaSubestoque(lote, subestoques[i], GaugeProdutos);
   }
-  return terminaLote() && ok;
+  return terminaLote(lote, ok);
 }
 
 bool TfrmModeloFormMateriais::ReprocessaEstoque(int Produto, const QDate& Data) {

@@ -19,7 +19,6 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 class QProgressBar;
 
@@ -155,19 +154,15 @@ class TfrmModeloFormMateriais : public TfrmModeloMdiChild {
   QString textoSaldo(int produto, int subestoque, int mes, int ano, const TPosicaoProduto& p, bool existe) const;
   // Adds the summary row's insert to the list, after the delete of the old row when the list is empty.
   void textoSumario(int subestoque, int produto, const QSqlRecord& rec, const QVariantList& r, QStringList& lista) const;
-  bool carregaSubestoque(int subestoque, int ano, int mes);
   bool executaLista(QStringList& lista);
-  bool executaOuAcumula(QStringList& lista);
-  bool reprocessaSubestoque(int subestoque, int ano, int mes, QProgressBar* gauge);
-  void iniciaLote();
-  void descarregaLote();
-  bool terminaLote();
+  // Wide reprocessing: the products of the competence, each sub-stock in one call per group of
+  // products, then the product costs from the closing positions and the competence's stamp.
+  bool iniciaLote(TLoteReprocesso& lote, int ano, int mes);
+  bool reprocessaSubestoque(TLoteReprocesso& lote, int subestoque, QProgressBar* gauge);
+  bool gravaCustos(TLoteReprocesso& lote);
+  bool terminaLote(TLoteReprocesso& lote, bool ok);
   bool geraLogExclusao(int control, int produto, const QString* lote);
   bool controlaCodigoBarras();
   QString textoVendaProduto(int produto, int convenio, int ano, int mes, bool automatico, const QString& metodo,
                             double percentual, double valor);
-
-  // Set while a wide reprocessing runs: statements are gathered across products and costs
-  // computed once per product.
-  std::unique_ptr<TLoteReprocesso> FLote;
 };

@@ -3,6 +3,11 @@
 #include "EstoqueTeste.h"
 
 #include <QProgressBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
+#include <vector>
 
 using namespace zq::test;
 
@@ -43,6 +48,81 @@ TEST_F(EstoqueTeste, ReprocessamentoDoSubestoqueInteiro) {
   Exec(db(), QStringLiteral("DELETE FROM ESTPRODUTOESTOQUE"));
   EXPECT_TRUE(est().ReprocessaEstoque(2025, 11, nullptr, nullptr));
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ESTPRODUTOESTOQUE")), 0);
+}
+
+TEST_F(EstoqueTeste, ReprocessamentoDoMesGravaOQueOReprocessamentoDeCadaProdutoGrava) {
+  // Sub-stock 3 is registered after the first day: the month leaves it alone, but its stock
+  // counts in the product costs.
+  Exec(db(), QStringLiteral("INSERT INTO ESTSUBESTOQUE (CODIGO, DESCRICAO, DT_CADASTRO) VALUES (3, 'UTI', '15.11.2025')"));
+  Entrada(1, 1, 10, 5.0, kNov);
+  Saida(1, 1, 4, kNov.addDays(1));
+  Entrada(1, 2, 6, 8.0, kNov);
+  NotaDevolucao(1, 2, 1, kNov.addDays(2));
+  Entrada(2, 1, 3, 2.5, kNov, opEAC);
+  Saida(2, 1, 5, kNov.addDays(3), opSCO);
+  Entrada(2, 3, 2, 7.0, kNov.addDays(20));
+  Exec(db(), QStringLiteral("UPDATE PRODUTOS SET CUSTO_UNITARIO_MEDIO = 4.567 WHERE CODIGO = 3"));
+
+  // What posting product by product left.
+  using Linha = std::vector<double>;
+  auto le = [&](const QString& sql) {
+    std::map<std::pair<int, int>, Linha> linhas;
+    QSqlQuery q(db());
+    EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    while (q.next()) {
+      Linha l;
+      for (int i = 2; i < q.record().count(); ++i) l.push_back(q.value(i).toDouble());
+      linhas[{q.value(0).toInt(), q.value(1).toInt()}] = l;
+    }
+    return linhas;
+  };
+  const QString sumarios =
+      QStringLiteral("SELECT CD_SUBESTOQUE, CD_PRODUTO, S.* FROM SUMARIO_MOVIMENTOS_PRODUTO S WHERE CD_SUBESTOQUE < 3");
+  const QString itens = QStringLiteral("SELECT CODIGO, 0, ESTOQUE_ANTES, CUSTOMEDIO_ANTES FROM ESTMOVIQUANTIDADE");
+  const auto sumariosAntes = le(sumarios);
+  const auto itensAntes = le(itens);
+  ASSERT_EQ(sumariosAntes.size(), 3u);
+
+  Exec(db(), QStringLiteral("DELETE FROM ESTPRODUTOESTOQUE WHERE CODSUBESTOQUE < 3"));
+  Exec(db(), QStringLiteral("UPDATE SUMARIO_MOVIMENTOS_PRODUTO SET QT_ENTRADAS_ENF = 99, VL_SAIDAS_SPA = 99"));
+  Exec(db(), QStringLiteral("INSERT INTO SUMARIO_MOVIMENTOS_PRODUTO (CD_SUBESTOQUE, ANO, MES, CD_PRODUTO, QT_ENTRADAS_ENF) "
+                            "VALUES (1, 2025, 11, 3, 99)"));
+  Exec(db(), QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET ESTOQUE_ANTES = NULL, CUSTOMEDIO_ANTES = NULL"));
+  Exec(db(), QStringLiteral("UPDATE PRODUTOS SET CUSTO_UNITARIO_MEDIO = 0 WHERE CODIGO < 3"));
+  QProgressBar subestoques, produtos;
+  ASSERT_TRUE(est().ReprocessaEstoque(2025, 11, &subestoques, &produtos));
+  EXPECT_EQ(subestoques.value(), 2);
+  EXPECT_EQ(produtos.value(), 3);
+
+  auto confere = [](const std::map<std::pair<int, int>, Linha>& a, const std::map<std::pair<int, int>, Linha>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [chave, l] : b) {
+      ASSERT_TRUE(a.count(chave)) << chave.first << "/" << chave.second;
+      for (size_t i = 0; i < l.size(); ++i)
+        EXPECT_NEAR(a.at(chave)[i], l[i], 1e-9) << chave.first << "/" << chave.second << " coluna " << i;
+    }
+  };
+  // The stale row of a product that did not move is zeroed; the others are rewritten.
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SUMARIO_MOVIMENTOS_PRODUTO WHERE CD_PRODUTO = 3 AND "
+                                 "QT_ENTRADAS_ENF = 0 AND CD_GRUPO = '1.01'")), 1);
+  Exec(db(), QStringLiteral("DELETE FROM SUMARIO_MOVIMENTOS_PRODUTO WHERE CD_PRODUTO = 3"));
+  confere(le(sumarios), sumariosAntes);
+  confere(le(itens), itensAntes);
+  // Every product in each reprocessed sub-stock has its balance; sub-stock 3 keeps its own.
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ESTPRODUTOESTOQUE WHERE CODSUBESTOQUE < 3")), 6);
+  EXPECT_DOUBLE_EQ(SaldoGravado(1, 2, 2025, 11)->quantidade, 5);
+  EXPECT_DOUBLE_EQ(SaldoGravado(2, 1, 2025, 11)->quantidade, -2);
+  // Costs: value over quantity of the sub-stocks with a positive balance, to the cent; none:
+  // the current cost, to the cent.
+  auto custo = [&](int produto) {
+    return Scalar(db(), QStringLiteral("SELECT CUSTO_UNITARIO_MEDIO FROM PRODUTOS WHERE CODIGO = %1").arg(produto))
+        .toDouble();
+  };
+  EXPECT_DOUBLE_EQ(custo(1), 6.36);
+  EXPECT_DOUBLE_EQ(custo(2), 7.0);
+  EXPECT_DOUBLE_EQ(custo(3), 4.57);
+  for (int produto : {1, 2, 3})
+    EXPECT_DOUBLE_EQ(est().GetPrecoUnitarioMedioDoProduto(produto, 2025, 11), custo(produto));
 }
 
 TEST_F(EstoqueTeste, LogDeItensExcluidos) {
