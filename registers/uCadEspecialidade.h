@@ -1,5 +1,5 @@
 #pragma once
-// TfrmCadEspecialidade: the medical specialities (GLO_ESPECIALIDADES).
+// TfrmCadEspecialidade: the fields of medicine (GLO_ESPECIALIDADES).
 
 #include "uModeloCadastro.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// TfrmCadICETipoUso: use types for specially controlled items (EST_ICE_TIPO_USO).
+// TfrmCadICETipoUso: use types of controlled items (EST_ICE_TIPO_USO).
 
 #include "uModeloCadastro.h"
 

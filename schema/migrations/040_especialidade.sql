@@ -1,4 +1,4 @@
--- Medical specialities: a code table kept by the specialities record form, looked up by
+-- Fields of medicine (GLO_ESPECIALIDADES): a code table with its own record form, looked up by
 -- rooms and providers.
 
 CREATE TABLE GLO_ESPECIALIDADES (

@@ -53,7 +53,7 @@ TEST(EnderecoEtiquetadora, ShellCharactersStayInsideOneQuotedWord) {
   EXPECT_EQ(posix.MontaScript({QStringLiteral("x.TXT")}, endereco),
             QByteArray("#!/bin/sh\ncat 'x.TXT' > 'a b'\\''; rm -rf ~; echo '\\''$(id)`id`\\'\n"));
 
-  // cmd.exe has no quoting that holds its special characters: they are refused.
+  // cmd.exe has no quoting that holds the characters it treats apart: they are refused.
   TEtqSistema windows(TEtqOpcoes{QString(), false, TEtqDialeto::Windows});
   for (const char* e : {"LPT1 & del *.*", "a|b", "a>b", "a<b", "%COMSPEC%", "a^b", "\"LPT1\"", "a!b"})
     EXPECT_FALSE(windows.ValidaEndereco(QString::fromLatin1(e)).isEmpty()) << e;

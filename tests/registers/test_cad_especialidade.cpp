@@ -1,4 +1,4 @@
-// The specialities record form, end to end, shown in an MDI area as the host shows it.
+// The GLO_ESPECIALIDADES record form, end to end, shown in an MDI area as the host shows it.
 #include "ZQScreenTest.h"
 #include "uCadEspecialidade.h"
 

@@ -1,4 +1,4 @@
-// Lookups and searches against a real table: the specialities, as the rooms screen uses them.
+// Lookups and searches against a real table, GLO_ESPECIALIDADES, as the rooms screen uses it.
 #include "ZQFormBuilder.h"
 #include "ZQScreenTest.h"
 #include "ZQSearch.h"
