@@ -5,6 +5,7 @@
 //
 //   zq_bench_client_search [--clientes N] [--repeticoes R] [--sem-servidor]
 
+#include "ZQBenchServidor.h"
 #include "ZQConnection.h"
 #include "ZQDataSet.h"
 #include "ZQSchema.h"
@@ -260,41 +261,20 @@ int main(int argc, char** argv) {
   zq::CloseDatabase(kConn);
 
   if (servidor) {
-    // The test scripts' private server: its port, password and data folder come back on one line;
-    // closing its standard input stops it.
-    QProcess fb;
-    const QString base = dir.filePath(QStringLiteral("fb"));
-    fb.start(QStringLiteral("bash"),
-             {QStringLiteral("-c"),
-              QStringLiteral("source \"$0\" && fb_server_start \"$1\" >&2 && echo \"$FB_PORT $FB_PASS $FB_DATA\" && "
-                             "read -r _; fb_server_stop"),
-              QStringLiteral(ZQ_FBSERVER_SCRIPT), base});
-    if (!fb.waitForReadyRead(30000)) {
-      std::fprintf(stderr, "o servidor não iniciou: %s\n", fb.readAllStandardError().constData());
-      return 1;
-    }
-    const QStringList info = QString::fromUtf8(fb.readLine()).trimmed().split(QLatin1Char(' '));
-    if (info.size() != 3) {
-      std::fprintf(stderr, "resposta inesperada do servidor\n");
-      return 1;
-    }
-    const QString remoto = info[2] + QStringLiteral("/clientes.fdb");
+    TZQBenchServidor fb;
+    if (!fb.Inicia(dir.filePath(QStringLiteral("fb")))) return 1;
+    const QString remoto = fb.Caminho(QStringLiteral("clientes.fdb"));
     if (!QFile::copy(arquivo, remoto)) {
       std::fprintf(stderr, "não foi possível copiar o banco para o servidor\n");
       return 1;
     }
-    const auto alvo = zq::ConnectionTarget::parse(QStringLiteral("localhost/%1:%2").arg(info[0], remoto), &erro);
-    zq::DbCredentials cred;
-    cred.password = info[1];
-    if (!alvo || !zq::OpenDatabase(*alvo, cred, kConn, &erro)) {
+    if (!zq::OpenDatabase(fb.Alvo(QStringLiteral("clientes.fdb")), fb.Credenciais(), kConn, &erro)) {
       std::fprintf(stderr, "%s\n", qPrintable(erro));
       return 1;
     }
     maior = std::max(maior, Mede(QStringLiteral("servidor em loopback"), QSqlDatabase::database(kConn), nomes,
                                  repeticoes));
     zq::CloseDatabase(kConn);
-    fb.closeWriteChannel();
-    fb.waitForFinished(10000);
   }
   std::printf("ratio=%.2f\n", maior);
   return 0;

@@ -2,6 +2,7 @@
 // the single form runs) and against one prepared statement in one transaction, on an embedded
 // file and through a loopback server. The last line is ratio=list/one-at-a-time on the server.
 #include "ZQBaseServices.h"
+#include "ZQBenchServidor.h"
 #include "ZQConnection.h"
 
 #include <QCoreApplication>
@@ -121,33 +122,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The test scripts' private server: port, password and data folder come back on one line;
-  // closing its standard input stops it.
-  QProcess fb;
-  fb.start(QStringLiteral("bash"),
-           {QStringLiteral("-c"),
-            QStringLiteral("source \"$0\" && fb_server_start \"$1\" >&2 && echo \"$FB_PORT $FB_PASS $FB_DATA\" && "
-                           "read -r _; fb_server_stop"),
-            QStringLiteral(ZQ_FBSERVER_SCRIPT), dir.filePath(QStringLiteral("fb"))});
-  if (!fb.waitForReadyRead(30000)) {
-    std::fprintf(stderr, "o servidor não iniciou: %s\n", fb.readAllStandardError().constData());
-    return 1;
-  }
-  const QStringList info = QString::fromUtf8(fb.readLine()).trimmed().split(QLatin1Char(' '));
-  if (info.size() != 3) {
-    std::fprintf(stderr, "resposta inesperada do servidor\n");
-    return 1;
-  }
-  const auto alvo = zq::ConnectionTarget::parse(QStringLiteral("localhost/%1:%2/bench.fdb").arg(info[0], info[2]), &erro);
-  zq::DbCredentials cred;
-  cred.password = info[1];
+  TZQBenchServidor fb;
+  if (!fb.Inicia(dir.filePath(QStringLiteral("fb")))) return 1;
+  const zq::ConnectionTarget alvo = fb.Alvo(QStringLiteral("bench.fdb"));
+  const zq::DbCredentials cred = fb.Credenciais();
   Tempos remoto;
-  const bool ok = alvo && zq::CreateDatabase(*alvo, cred, &erro) && zq::OpenDatabase(*alvo, cred, kConn, &erro) &&
+  const bool ok = zq::CreateDatabase(alvo, cred, &erro) && zq::OpenDatabase(alvo, cred, kConn, &erro) &&
                   Mede("servidor em loopback", QSqlDatabase::database(kConn), n, &remoto);
   if (!erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(erro));
   zq::CloseDatabase(kConn);
-  fb.closeWriteChannel();
-  fb.waitForFinished(10000);
   if (!ok) return 1;
   std::printf("lista / preparado: embarcado %.2f, servidor %.2f\n", embarcado.lista / embarcado.preparado,
               remoto.lista / remoto.preparado);

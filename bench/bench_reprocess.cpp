@@ -4,6 +4,7 @@
 // statements in one transaction. The last line is ratio=engine/floor, embedded.
 //   zq_bench_reprocess [--produtos N] [--subestoques N] [--itens N] [--sem-servidor] [--guardar ARQUIVO]
 
+#include "ZQBenchServidor.h"
 #include "ZQConnection.h"
 #include "ZQSchema.h"
 #include "uModeloFormMateriais.h"
@@ -360,34 +361,21 @@ int main(int argc, char** argv) {
 
   bool ok = iguais;
   if (servidor) {
-    QProcess fb;
-    fb.start(QStringLiteral("bash"),
-             {QStringLiteral("-c"),
-              QStringLiteral("source \"$0\" && fb_server_start \"$1\" >&2 && echo \"$FB_PORT $FB_PASS $FB_DATA\" && "
-                             "read -r _; fb_server_stop"),
-              QStringLiteral(ZQ_FBSERVER_SCRIPT), dir.filePath(QStringLiteral("fb"))});
-    if (!fb.waitForReadyRead(30000)) {
-      std::fprintf(stderr, "o servidor não iniciou: %s\n", fb.readAllStandardError().constData());
-      return 1;
-    }
-    const QStringList info = QString::fromUtf8(fb.readLine()).trimmed().split(QLatin1Char(' '));
-    if (info.size() != 3) return 1;
-    const QString arquivo = QDir(info[2]).filePath(QStringLiteral("bench.fdb"));
+    TZQBenchServidor fb;
+    if (!fb.Inicia(dir.filePath(QStringLiteral("fb")))) return 1;
+    const QString arquivo = fb.Caminho(QStringLiteral("bench.fdb"));
     QFile::copy(pristino, arquivo);
     QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
-    const auto alvo = zq::ConnectionTarget::parse(QStringLiteral("localhost/%1:%2").arg(info[0], arquivo), &erro);
-    zq::DbCredentials cred;
-    cred.password = info[1];
+    const zq::ConnectionTarget alvo = fb.Alvo(QStringLiteral("bench.fdb"));
+    const zq::DbCredentials cred = fb.Credenciais();
     Resultado remoto;
     double msRemoto = -1;
-    if (alvo && zq::OpenDatabase(*alvo, cred, kConn, &erro)) {
+    if (zq::OpenDatabase(alvo, cred, kConn, &erro)) {
       msRemoto = Engine(QSqlDatabase::database(kConn), &remoto);
       zq::CloseDatabase(kConn);
     }
     if (!erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(erro));
-    fb.closeWriteChannel();
-    fb.waitForFinished(10000);
     if (msRemoto < 0) return 1;
     const bool mesmos = Iguais(remoto, piso, "servidor x piso");
     ok = ok && mesmos;

@@ -2,6 +2,4 @@
 # loopback server (run by hand: zq_bench_client_search [--clientes N] [--repeticoes R] [--sem-servidor]).
 add_executable(zq_bench_client_search ${CMAKE_CURRENT_LIST_DIR}/bench_client_search.cpp)
 zq_target_defaults(zq_bench_client_search)
-target_compile_definitions(zq_bench_client_search PRIVATE
-  ZQ_FBSERVER_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/fbserver.sh")
-target_link_libraries(zq_bench_client_search PRIVATE zq_clients zqschema Qt6::Core Qt6::Sql)
+target_link_libraries(zq_bench_client_search PRIVATE zqbenchsupport zq_clients zqschema Qt6::Core Qt6::Sql)

@@ -1,0 +1,48 @@
+#include "ZQBenchServidor.h"
+
+#include <QDir>
+#include <cstdio>
+
+TZQBenchServidor::~TZQBenchServidor() {
+  if (FProcesso.state() == QProcess::NotRunning) return;
+  FProcesso.closeWriteChannel();  // the script stops the server when its input ends
+  FProcesso.waitForFinished(10000);
+}
+
+bool TZQBenchServidor::Inicia(const QString& baseDir) {
+  // Port, password and data folder come back on one line.
+  FProcesso.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("source \"$0\" && fb_server_start \"$1\" >&2 && "
+                                  "echo \"$FB_PORT $FB_PASS $FB_DATA\" && read -r _; fb_server_stop"),
+                   QStringLiteral(ZQ_FBSERVER_SCRIPT), baseDir});
+  if (!FProcesso.waitForReadyRead(30000)) {
+    std::fprintf(stderr, "o servidor não iniciou: %s\n", FProcesso.readAllStandardError().constData());
+    return false;
+  }
+  const QStringList info = QString::fromUtf8(FProcesso.readLine()).trimmed().split(QLatin1Char(' '));
+  if (info.size() != 3) {
+    std::fprintf(stderr, "resposta inesperada do servidor\n");
+    return false;
+  }
+  FPorta = info[0];
+  FSenha = info[1];
+  FPasta = info[2];
+  return true;
+}
+
+QString TZQBenchServidor::Caminho(const QString& arquivo) const { return QDir(FPasta).filePath(arquivo); }
+
+zq::ConnectionTarget TZQBenchServidor::Alvo(const QString& arquivo) const {
+  zq::ConnectionTarget t;
+  t.host = QStringLiteral("localhost");
+  t.port = FPorta.toInt();
+  t.path = Caminho(arquivo);
+  return t;
+}
+
+zq::DbCredentials TZQBenchServidor::Credenciais() const {
+  zq::DbCredentials c;
+  c.password = FSenha;
+  return c;
+}
