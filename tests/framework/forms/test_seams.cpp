@@ -3,7 +3,11 @@
 #include "ZQScreenTest.h"
 #include "uModeloMdiChild.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 
 using namespace zq;
@@ -194,3 +198,41 @@ TEST_F(Seams, CharCaseAndDigitsOnlyApplyWhileTyping) {
 }
 
 }  // namespace
+
+TEST(QtDialogs, AConfirmationShowsItsTextCaptionIconAndDefaultButton) {
+  QtDialogs real;
+  DlgMessage m;
+  m.kind = DlgKind::Confirmation;
+  m.text = QStringLiteral("Tem certeza que deseja limpar a senha deste usuário?\r\nEsta atividade será registrada!");
+  m.caption = QStringLiteral("Limpar senha");
+  m.icon = DlgIcon::Warning;
+  m.buttons = {DlgButton::Yes, DlgButton::No};
+  m.defaultButton = DlgButton::No;
+  struct Seen {
+    QString text, title, defaultText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+  } seen;
+  // The box runs its own event loop; answer it from inside that loop.
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = {box->text(), box->windowTitle(), box->defaultButton()->text(), box->icon()};
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_EQ(real.Show(nullptr, m), DlgButton::Yes);
+  EXPECT_EQ(seen.text, m.text);
+  EXPECT_EQ(seen.title, QStringLiteral("Limpar senha"));
+  EXPECT_EQ(seen.defaultText, QStringLiteral("&Não"));
+  EXPECT_EQ(seen.icon, QMessageBox::Warning);
+
+  // Esc answers No; a message without a caption gets its kind's.
+  m.caption.clear();
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen.title = box->windowTitle();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(real.Show(nullptr, m), DlgButton::No);
+  EXPECT_EQ(seen.title, QStringLiteral("Confirmação"));
+}
