@@ -62,7 +62,13 @@ TfrmCadConvenios::TfrmCadConvenios(QWidget* AOwner) : TfrmModeloCadastro(AOwner)
                    QStringLiteral("CONVENIO"), QStringLiteral("COD"));
   ZQSearch1->StartOpened = false;
 
-  connect(cbTipoConvenio, &QComboBox::currentIndexChanged, this, &TfrmCadConvenios::AjustaControlesPorTipoConvenio);
+  connect(cbTipoConvenio, &QComboBox::currentIndexChanged, this, [this](int position) {
+    AjustaControlesPorTipoConvenio(position);
+    // The type is the row's: a change of it alone is a change of the row.
+    const TDataSetState st = ZQDataSet1->State();
+    if (position >= 0 && (st == TDataSetState::dsInsert || st == TDataSetState::dsEdit))
+      ZQDataSet1->FieldByName(QStringLiteral("TP_CONVENIO"))->SetAsInteger(position + 1);
+  });
   // A new plan's name fills its legal name, and the legal name its trade name.
   OnExit(ZQDBEdit1, [this] {
     if (RegistroNovo()) edtRazaoSocial->SetValue(ZQDBEdit1->Value());
@@ -93,6 +99,8 @@ bool TfrmCadConvenios::PossoGravar() {
 }
 
 bool TfrmCadConvenios::BitBtn1Click() {
+  const TDataSetState st = ZQDataSet1->State();
+  if (st != TDataSetState::dsInsert && st != TDataSetState::dsEdit) return TfrmModeloCadastro::BitBtn1Click();
   if (!PossoGravar()) return false;
   if (!UpdateRecord(ZQDataSet1)) return false;
   if (cbTipoConvenio->currentIndex() != kOperadorasPrivadas) {
@@ -122,7 +130,8 @@ void TfrmCadConvenios::ZQDataSet1AfterEdit(TZQDataSet& ds) {
   AjustaControlesPorTipoConvenio(cbTipoConvenio->currentIndex());
   TZQField* guia = ds.FieldByName(QStringLiteral("EXIGE_GUIA"));
   if (guia->AsString().isEmpty()) guia->SetAsString(QStringLiteral("F"));
-  edtCNPJ->SetValue(FormataCNPJ_CPF(ds.FieldByName(QStringLiteral("CNPJ"))->AsString()));
+  TZQField* cnpj = ds.FieldByName(QStringLiteral("CNPJ"));
+  if (!cnpj->IsNull()) cnpj->SetAsString(FormataCNPJ_CPF(cnpj->AsString()));
 }
 
 void TfrmCadConvenios::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {

@@ -18,6 +18,7 @@ TfrmCadBanco::TfrmCadBanco(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
                    QStringLiteral("CD_BANCO"));
   // Banks come with the database: the key is only picked, never typed into a new row.
   ZQDBEdtBtn1->FieldNullCallButton = true;
+  ZQDBEdtBtn1->setReadOnly(true);  // F6 and Enter still open the search
   SetEditsSomenteLeitura({ZQDBEdit1, edtCompensacao});
   BitBtn2->setEnabled(false);
 }

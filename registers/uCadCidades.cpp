@@ -67,7 +67,9 @@ void TfrmCadCidades::ZQDataSet1NewRecord(TZQDataSet& ds) {
 
 void TfrmCadCidades::ZQDataSet1AfterEdit(TZQDataSet& ds) {
   TfrmModeloCadastro::ZQDataSet1AfterEdit(ds);
-  edtCEP->SetValue(FormataCep(ds.FieldByName(QStringLiteral("CEP"))->AsString()));
+  // Shown formatted through the field itself, so an untouched row has no change to ask about.
+  TZQField* cep = ds.FieldByName(QStringLiteral("CEP"));
+  if (!cep->IsNull()) cep->SetAsString(FormataCep(cep->AsString()));
 }
 
 void TfrmCadCidades::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
@@ -77,6 +79,7 @@ void TfrmCadCidades::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
 }
 
 bool TfrmCadCidades::BitBtn1Click() {
+  if (!ZQDataSet1->Active()) return TfrmModeloCadastro::BitBtn1Click();
   if (!UpdateRecord(ZQDataSet1)) return false;
   const QString ibge = edtIBGE->Value().trimmed();
   if (Codigo() > 0 && !ibge.isEmpty() && CodIBGEJaCadastrado(Codigo(), ibge)) {

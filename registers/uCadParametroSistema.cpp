@@ -2,6 +2,8 @@
 
 #include "ZQDialogs.h"
 
+#include <QTimer>
+
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM PARAMETROS WHERE CD_RESTRICAO = :CD_RESTRICAO");
 const QString kPesquisa = QStringLiteral("SELECT CD_RESTRICAO, DESCRICAO FROM PARAMETROS WHERE SISTEMA = :SISTEMA");
@@ -28,7 +30,11 @@ void TfrmCadParametroSistema::ZQDataSet1AfterEdit(TZQDataSet& ds) {
   if (ds.FieldByName(QStringLiteral("SISTEMA"))->AsInteger() == GetSistemaCorrente()) return;
   zq::MsgInformation(QStringLiteral("Este parâmetro não é referente ao sistema em execução, verifique!"), this);
   LimpaCadastro();
-  FocarCampo(ZQDBEdtBtn1);
+  // Back on a new row, once the opening of this one is over.
+  QTimer::singleShot(0, this, [this] {
+    NovoRegistro();
+    FocarCampo(ZQDBEdtBtn1);
+  });
 }
 
 void TfrmCadParametroSistema::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {

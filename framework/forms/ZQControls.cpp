@@ -184,7 +184,18 @@ bool TextToFieldValue(const TZQField* field, const QString& text, const QString&
       bool ok = false;
       const QLocale br(QLocale::Portuguese, QLocale::Brazil);
       double d = br.toDouble(t, &ok);
-      if (!ok) d = QLocale::c().toDouble(t, &ok);
+      bool okC = false;
+      const double dC = QLocale::c().toDouble(t, &okC);
+      // "0.345" reads as 345 in Brazilian and as 0.345 with a decimal dot: ask rather than guess.
+      if (ok && okC && d != dC && !t.contains(QLatin1Char(','))) {
+        *error = QStringLiteral("Use vírgula como separador decimal no campo \"%1\" (por exemplo 1.234,56), verifique!")
+                     .arg(nome);
+        return false;
+      }
+      if (!ok) {
+        d = dC;
+        ok = okC;
+      }
       if (!ok) {
         *error = QStringLiteral("O valor \"%1\" não é um número válido para o campo \"%2\", verifique!").arg(t, nome);
         return false;
@@ -306,6 +317,10 @@ bool TZQDBEdit::UpdateRecord(QString* error) {
   if (!f || !IsDirty()) return true;
   QVariant v;
   QString why;
+  if (!EditMask().IsNull() && !IsEmpty() && !zq::MaskComplete(EditMask(), displayText())) {
+    if (error) *error = QStringLiteral("O campo \"%1\" está incompleto, verifique!").arg(CaptionForMessages());
+    return false;
+  }
   const QString text = EditMask().IsNull() ? Value() : displayText().replace(EditMask().blank, QLatin1Char(' '));
   const bool dateField =
       f->DataType().id() == QMetaType::QDate || f->DataType().id() == QMetaType::QDateTime;
@@ -437,7 +452,10 @@ void TZQDBCheckBox::LoadFromField() {
 
 bool TZQDBCheckBox::IsDirty() const {
   TZQField* f = Field();
-  return f && (isChecked() ? ValueChecked : ValueUnchecked) != f->AsString();
+  if (!f) return false;
+  // An empty flag shows as unticked: unticked it is no change.
+  if (!isChecked() && f->AsString().isEmpty()) return false;
+  return (isChecked() ? ValueChecked : ValueUnchecked) != f->AsString();
 }
 
 bool TZQDBCheckBox::UpdateRecord(QString*) {

@@ -283,6 +283,12 @@ bool TfrmModeloCadastro::BitBtn1Click() {
   }
   for (TZQLockup* l : Lockups()) {
     if (l->DataSet() != ZQDataSet1 || !l->isVisibleTo(this) || !l->isEnabled()) continue;
+    // A key the row already had when it was opened is not the user's doing (its row may have
+    // been deactivated since): only keys changed here are checked.
+    const TZQField* f = l->Field();
+    if (f && ZQDataSet1->State() == TDataSetState::dsEdit && FFoto.contains(l->DataField().toUpper()) &&
+        FFoto.value(l->DataField().toUpper()) == f->Value() && !l->IsDirty())
+      continue;
     if (!l->ValidaChave()) {
       FocarCampo(l);
       return false;

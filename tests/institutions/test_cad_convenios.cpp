@@ -86,3 +86,32 @@ TEST_F(CadConvenios, OperatorFieldsBelongToPrivateOperatorsOnly) {
   form->cbTipoConvenio->setCurrentIndex(7);
   EXPECT_FALSE(TfrmModeloMdiChild::EditSomenteLeitura(form->edtCdOperadora));
 }
+
+TEST_F(CadConvenios, ChoosingATypeWithNoPlanOpenDoesNotCrash) {
+  form->cbTipoConvenio->setCurrentIndex(0);
+  Click(form->BitBtn1);
+  EXPECT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CONVENIOS")).toInt(), 0);
+}
+
+TEST_F(CadConvenios, NumbersTakeADecimalCommaAndAnUntouchedPlanIsNoChange) {
+  Exec(db(), QStringLiteral("INSERT INTO CONVENIOS (COD, CONVENIO, TP_CONVENIO, CNPJ) VALUES (4, 'DPVAT', 4, '00000000000000')"));
+  Type(form->ZQDBEdtBtn1, QStringLiteral("4"));
+  Leave(form->ZQDBEdtBtn1);
+  EXPECT_FALSE(form->HaAlteracoes());
+
+  // The type alone is a change.
+  form->cbTipoConvenio->setCurrentIndex(1);
+  EXPECT_TRUE(form->HaAlteracoes());
+
+  auto* ch = qobject_cast<TZQDBEdit*>(form->GetControlByField(QStringLiteral("VL_CH")));
+  ASSERT_NE(ch, nullptr);
+  Type(ch, QStringLiteral("0.345"));
+  Leave(ch);
+  EXPECT_EQ(dialogs.Last().text,
+            QStringLiteral("Use vírgula como separador decimal no campo \"Valor CH\" (por exemplo 1.234,56), verifique!"));
+  EXPECT_EQ(Focused(), ch);
+  Type(ch, QStringLiteral("0,345"));
+  Click(form->BitBtn1);
+  EXPECT_EQ(Row(4, QStringLiteral("VL_CH, TP_CONVENIO")), (QVariantList{0.345, 2}));
+}

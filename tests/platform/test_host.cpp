@@ -162,8 +162,8 @@ TEST_F(HostScreens, MenuOpensScreensInTheMdiAreaUnlessTheyRefuse) {
     // Typed into as a user does inside the main window.
     Show(&janela);
     Settle();
-    Type(banco->ZQDBEdtBtn1, QStringLiteral("341"));
-    Leave(banco->ZQDBEdtBtn1);
+    PickInSearch(QStringLiteral("ITA"), 0);
+    PressF6(banco->ZQDBEdtBtn1);
     EXPECT_EQ(banco->ZQDBEdit1->Value(), QStringLiteral("ITAÚ UNIBANCO S.A."));
 
     // A user without the super-user right: the screen says so and does not open.

@@ -167,14 +167,18 @@ TEST_F(Cadastros, BanksAreOnlyViewedAndTheCashBankCannotBeOpened) {
   EXPECT_TRUE(TfrmModeloMdiChild::EditSomenteLeitura(form->ZQDBEdit1));
   EXPECT_TRUE(TfrmModeloMdiChild::EditSomenteLeitura(form->edtCompensacao));
 
-  Type(form->ZQDBEdtBtn1, QStringLiteral("9999"));
-  Leave(form->ZQDBEdtBtn1);
+  // The key is picked in the search, never typed.
+  Type(form->ZQDBEdtBtn1, QStringLiteral("555"));
+  EXPECT_TRUE(form->ZQDBEdtBtn1->text().isEmpty());
+
+  PickInSearch(QStringLiteral("CAIXA DO"), 0);
+  PressF6(form->ZQDBEdtBtn1);
   EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Este é o banco caixa do hospital, não pode ser alterado!")});
   EXPECT_TRUE(form->ZQDBEdtBtn1->text().isEmpty());
   EXPECT_EQ(Focused(), form->ZQDBEdtBtn1);
 
-  Type(form->ZQDBEdtBtn1, QStringLiteral("237"));
-  Leave(form->ZQDBEdtBtn1);
+  PickInSearch(QStringLiteral("BANCO BRADESCO"), 0);
+  PressF6(form->ZQDBEdtBtn1);
   EXPECT_EQ(form->ZQDBEdit1->Value(), QStringLiteral("BANCO BRADESCO S.A."));
   EXPECT_EQ(form->edtCompensacao->Value(), QStringLiteral("237"));
   Click(form->chkAtivo);
@@ -185,7 +189,7 @@ TEST_F(Cadastros, BanksAreOnlyViewedAndTheCashBankCannotBeOpened) {
   // Enter on an empty key opens the search instead of starting a bank.
   PickInSearch(QStringLiteral("ITA"), 0);
   PressEnter(form->ZQDBEdtBtn1);
-  EXPECT_EQ(modal.Shown().size(), 1);
+  EXPECT_EQ(modal.Shown().size(), 3);
   EXPECT_EQ(form->ZQDBEdtBtn1->Value(), QStringLiteral("341"));
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM GLO_BANCO")).toInt(), 9);
 }
@@ -268,7 +272,10 @@ TEST_F(Cadastros, SystemParametersNeedASuperUserAndBelongToTheRunningSystem) {
   Type(form->ZQDBEdtBtn1, QStringLiteral("5"));
   Leave(form->ZQDBEdtBtn1);
   EXPECT_EQ(dialogs.Last().text, QStringLiteral("Este parâmetro não é referente ao sistema em execução, verifique!"));
-  EXPECT_TRUE(form->ZQDBEdtBtn1->text().isEmpty());
+  Settle();
+  // Back on a new row, the key focused.
+  EXPECT_EQ(form->ZQDataSet1->State(), TDataSetState::dsInsert);
+  EXPECT_NE(form->ZQDBEdtBtn1->Value(), QStringLiteral("5"));
   EXPECT_EQ(Focused(), form->ZQDBEdtBtn1);
 
   // The search lists only the running system's parameters, and only once something is typed.
@@ -355,4 +362,52 @@ TEST_F(Cadastros, CitiesCheckTheirIbgeCodeAndCep) {
   Click(form->BitBtn1);
   EXPECT_EQ(dialogs.Count(), before) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(Scalar(db(), QStringLiteral("SELECT COALESCE(CEP, '') FROM CEP WHERE COD = %1").arg(key)).toString().isEmpty());
+}
+
+TEST_F(Cadastros, SavingWithNoRecordOpenAsksForTheKey) {
+  auto* form = Open<TfrmCadCidades>();
+  Click(form->BitBtn1);
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(Focused(), form->ZQDBEdtBtn1);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CEP")).toInt(), 0);
+}
+
+TEST_F(Cadastros, AnIncompleteMaskIsRefusedAndAnUntouchedRowAsksNothingOnClose) {
+  auto* form = Open<TfrmCadFabricante>();
+  PressEnter(form->ZQDBEdtBtn1);
+  Type(form->ZQDBEdit1, QStringLiteral("LABORATÓRIO C"));
+  Type(form->edtCNPJ, QStringLiteral("1234"));
+  Leave(form->edtCNPJ);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("O campo \"CNPJ\" está incompleto, verifique!")});
+  EXPECT_EQ(Focused(), form->edtCNPJ);
+  Click(form->BitBtn1);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM EST_FABRICANTE")).toInt(), 0);
+
+  // A city with a CEP, opened and closed untouched: no question (an unanswered one fails the test).
+  Exec(db(), QStringLiteral("INSERT INTO CEP (COD, CIDADE, CODMUNICIPIO, CEP, UF) VALUES (6, 'QUATRO BARRAS', '4120804', "
+                            "'83420000', 'PR')"));
+  auto* cidades = Open<TfrmCadCidades>();
+  Type(cidades->ZQDBEdtBtn1, QStringLiteral("6"));
+  Leave(cidades->ZQDBEdtBtn1);
+  EXPECT_EQ(cidades->edtCEP->Value(), QStringLiteral("83420-000"));
+  EXPECT_FALSE(cidades->HaAlteracoes());
+}
+
+TEST_F(Cadastros, ARowWhoseCityWasDeactivatedLaterCanStillBeSaved) {
+  Exec(db(), QStringLiteral("INSERT INTO CEP (COD, CIDADE, CODMUNICIPIO, UF) VALUES (2, 'VELHA', '1', 'PR')"));
+  Exec(db(), QStringLiteral("INSERT INTO EST_EMPRESA_EMPRESTIMO (CD_EMPRESA, NM_EMPRESA, CD_CIDADE) VALUES (1, 'CLÍNICA', 2)"));
+  Exec(db(), QStringLiteral("UPDATE CEP SET FL_ATIVO = 'F' WHERE COD = 2"));
+  auto* form = Open<TfrmCadEmpresaEmprestimo>();
+  Type(form->ZQDBEdtBtn1, QStringLiteral("1"));
+  Leave(form->ZQDBEdtBtn1);
+  Click(form->chkAtivo);
+  Click(form->BitBtn1);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT FL_STATUS FROM EST_EMPRESA_EMPRESTIMO WHERE CD_EMPRESA = 1")).toString(),
+            QStringLiteral("F"));
+  // A city typed now is checked.
+  Type(form->ZQDBEdtBtn1, QStringLiteral("1"));
+  Leave(form->ZQDBEdtBtn1);
+  Type(form->lkpCidade, QStringLiteral("2"));
+  Leave(form->lkpCidade);
+  EXPECT_EQ(dialogs.Last().text, QStringLiteral("A cidade informada encontra-se desativada, verifique!"));
 }
