@@ -109,6 +109,9 @@ const QString kUltimoMovimento = QStringLiteral(
 
 // ---- Reprocessing -----------------------------------------------------------------------
 const QString kReprocessaProduto = QStringLiteral("SELECT * FROM PP_EST_REPROCESSA_PRODUTO(%d, %d, %d, %d)");
+const QString kMesesPosteriores = QStringLiteral(
+    "SELECT ANO, MES FROM ESTPRODUTOESTOQUE WHERE (CODPRODUTO = %d) AND (CODSUBESTOQUE = %d) AND "
+    "((ANO > %d) OR (ANO = %d AND MES > %d)) ORDER BY ANO, MES");
 const QString kAtualizaItem =
     QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET ESTOQUE_ANTES = %s, CUSTOMEDIO_ANTES = %s WHERE (CODIGO = %d);");
 const QString kContaSaldo = QStringLiteral(
@@ -389,7 +392,6 @@ bool TfrmModeloFormMateriais::ExcluiDoEstoque(int Control) {
     subestoqueUsuario = cabecalho->Fields(1)->AsInteger();
   }
   const TOperacao operacao = GetTPOperacao(codigo);
-  if (operacao == opDesconhecida) return false;
   const bool entrada = IsEntrada(operacao);
   const bool movimenta = entrada || IsSaida(operacao);
   const bool codigoBarras = controlaCodigoBarras();
@@ -419,8 +421,11 @@ bool TfrmModeloFormMateriais::ExcluiDoEstoque(int Control) {
     }
   };
 
+  // The deletes and the rebuild of the balances stand or fall together.
+  zq::sql::Transacao transacao(Connection());
   QStringList lista;
   bool excluido = false;
+  bool reprocessa = movimenta;
   switch (operacao) {
     case opTRF: {
       coletaItens();
@@ -431,10 +436,13 @@ bool TfrmModeloFormMateriais::ExcluiDoEstoque(int Control) {
       if (codigoBarras)
         for (int origem : coleta.origens.Items())
           for (int codebar : coleta.codebars) lista << Format(kCodebarTransferencia, {origem, codebar});
-      excluido = executaLista(lista);
-      ExcluiDoEstoque(entradaTrf);
-      ExcluiDoEstoque(saidaTrf);
-      return excluido;
+      // A half of the transfer that no longer exists has nothing left to reverse.
+      auto reverteMetade = [this](int control) {
+        return ResultIsEmpty(kCabecalhoReversao, {control}) || ExcluiDoEstoque(control);
+      };
+      excluido = executaLista(lista) && reverteMetade(entradaTrf) && reverteMetade(saidaTrf);
+      reprocessa = false;
+      break;
     }
     case opPDI:
       if (PedidoVinculadoAUmaNFE(Control)) {
@@ -443,13 +451,17 @@ bool TfrmModeloFormMateriais::ExcluiDoEstoque(int Control) {
       }
       lista << Format(kApagaProdutosPedido, {Control}) << Format(kApagaPedido, {Control})
             << Format(kApagaCabecalho, {Control});
-      return executaLista(lista);
+      excluido = executaLista(lista);
+      reprocessa = false;
+      break;
     case opRPA:
     case opRSE:
     case opRCO:
       lista << Format(kApagaAdicional, {Control}) << Format(kApagaProdutosSolicitacao, {Control})
             << Format(kApagaSolicitacao, {Control}) << Format(kApagaCabecalho, {Control});
-      return executaLista(lista);
+      excluido = executaLista(lista);
+      reprocessa = false;
+      break;
     case opENF:
       coletaItens();
       if (!PossoExcluirEstaNFE(Control)) {
@@ -461,7 +473,7 @@ bool TfrmModeloFormMateriais::ExcluiDoEstoque(int Control) {
         excluido = executaLista(lista);
       }
       break;
-    default:
+    default:  // every other operation, unknown codes included
       coletaItens();
       lista << Format(kApagaPortaria, {Control}) << Format(kApagaItens, {Control}) << Format(kApagaMovimentos, {Control})
             << Format(kApagaCabecalho, {Control});
@@ -473,11 +485,13 @@ bool TfrmModeloFormMateriais::ExcluiDoEstoque(int Control) {
       excluido = executaLista(lista);
       break;
   }
-  if (movimenta)
+  if (!excluido) return false;
+  if (reprocessa)
     for (int ano : coleta.anos.Items())
       for (int mes : coleta.meses.Items())
-        for (int produto : coleta.produtos.Items()) ReprocessaEstoque(produto, subestoque, ano, mes, entrada, entrada);
-  return excluido;
+        for (int produto : coleta.produtos.Items())
+          if (!ReprocessaEstoque(produto, subestoque, ano, mes, entrada, entrada)) return false;
+  return transacao.Commit(&FLastError);
 }
 
 int TfrmModeloFormMateriais::ExcluiDoEstoqueRegistrosNaoConfirmados() {
@@ -650,7 +664,15 @@ bool TfrmModeloFormMateriais::ReprocessaEstoque(int Produto, int SubEstoque, int
   if (ResultValue(kProdutoExiste, {Produto}, QMetaType::Int).toInt() == 0 ||
       ResultValue(kSubestoqueExiste, {SubEstoque}, QMetaType::Int).toInt() == 0)
     return false;
-  return reprocessaProduto(Produto, SubEstoque, Ano, Mes, AtualizaCusto, AtualizaVenda);
+  // Each month opens from the stored balance before it, so the later months that have one
+  // are rebuilt after this one, oldest first.
+  zq::sql::Transacao transacao(Connection());
+  if (!reprocessaProduto(Produto, SubEstoque, Ano, Mes, AtualizaCusto, AtualizaVenda)) return false;
+  zq::sql::Linhas posteriores;
+  if (!seleciona(kMesesPosteriores, {Produto, SubEstoque, Ano, Ano, Mes}, posteriores)) return false;
+  for (const QVariantList& r : posteriores.rows)
+    if (!reprocessaProduto(Produto, SubEstoque, r[0].toInt(), r[1].toInt(), AtualizaCusto, AtualizaVenda)) return false;
+  return transacao.Commit(&FLastError);
 }
 
 bool TfrmModeloFormMateriais::seleciona(const QString& fmt, const QVariantList& args, zq::sql::Linhas& linhas) {

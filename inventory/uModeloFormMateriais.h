@@ -89,8 +89,9 @@ class TfrmModeloFormMateriais : public TfrmModeloMdiChild {
   QDate GetDTUltimoMovimentoCompetencia(int Mes, int Ano);
 
   // ---- Reprocessing -------------------------------------------------------------------
-  // One product in one sub-stock and competence. Nothing happens for a product or
-  // sub-stock that does not exist. False when a statement failed.
+  // One product in one sub-stock and competence, then every later competence that already has
+  // a stored balance of it there, oldest first, all in one transaction. Nothing happens for a
+  // product or sub-stock that does not exist. False when a statement failed.
   bool ReprocessaEstoque(int Produto, int SubEstoque, int Ano, int Mes, bool AtualizaCusto, bool AtualizaVenda,
                          const QString& Progresso = {});
   // Every product registered by the first day of the competence, in one sub-stock.

@@ -251,9 +251,9 @@ TEST_F(EstoqueTeste, EntradaInvalidaNaoMexeEmNada) {
   Exec(db(), QStringLiteral("INSERT INTO ESTMOVICONTROL (NUMERO, TIPO_OPERACAO, USUARIO) VALUES (900, 'XYZ', 1)"));
   AddItem(900, QStringLiteral("XYZ"), I(1, 1, 1, 3, 1.0, kNov));
   EXPECT_TRUE(est().GravaNoEstoque(900));
-  EXPECT_FALSE(est().ExcluiDoEstoque(900));
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ESTMOVIQUANTIDADE WHERE CONTROL = 900")), 1);
-  Exec(db(), QStringLiteral("DELETE FROM ESTMOVICONTROL WHERE NUMERO = 900"));
+  // An unknown code is deleted without touching any balance.
+  EXPECT_TRUE(est().ExcluiDoEstoque(900));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ESTMOVIQUANTIDADE WHERE CONTROL = 900")), 0);
   const int vazio = est().EstGetNovoMovimentoByOperacao(opSPA);
   EXPECT_TRUE(est().GravaNoEstoque(vazio));
   EXPECT_FALSE(est().ReprocessaEstoque(77, 1, 2025, 11, true, true));
