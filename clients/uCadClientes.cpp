@@ -334,8 +334,23 @@ void TfrmCadClientes::ZQDBEdtBtn1ButtonClick() {
   TfrmPesquisaClientesNovo::Create(this, ZQDBEdtBtn1, nullptr, rcTodos, 2, false, QString(), tscpAtivo, trcCliente);
   FocarCampo(ZQDBEdtBtn1);
   const QString chave = ZQDBEdtBtn1->text().trimmed();
-  if (!chave.isEmpty() && chave != Texto(QStringLiteral("REGISTRO"))) AbreRegistro(chave.toInt());
+  if (!chave.isEmpty() && chave != Texto(QStringLiteral("REGISTRO"))) {
+    if (!confirmaDescarte()) {
+      ZQDBEdtBtn1->LoadFromField();  // the client being edited stays
+      return;
+    }
+    AbreRegistro(chave.toInt());
+  }
   FocaChaveSeDesativado();
+}
+
+bool TfrmCadClientes::HaAlteracoes() const {
+  if (TfrmModeloCadastro::HaAlteracoes()) return true;
+  for (int i = 0; i < cdsCartaoConvenio->RecordCount(); ++i) {
+    const QString status = cdsCartaoConvenio->RowValue(i, QStringLiteral("FL_STATUS")).toString();
+    if (status == QLatin1String("A") || status == QLatin1String("I") || status == QLatin1String("E")) return true;
+  }
+  return false;
 }
 
 void TfrmCadClientes::ZQDBEdtBtn1Exit() {

@@ -29,6 +29,8 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   static bool ClienteMuitoVelho(const QDate& data);
   // The save validation: the first failure shows its message, focuses the field at fault
   // and returns false.
+  // The card list's pending rows count as changes too.
+  bool HaAlteracoes() const override;
   bool PossoGravar();
   TStatusPaciente getStatusCliente();
   // The hospital's address, phone and defaults for a client of the hospital itself.

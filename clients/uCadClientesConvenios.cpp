@@ -133,6 +133,9 @@ void TfrmCadClientes::ConvenioEncontrado(bool found) {
     return;
   }
   const int plano = lkpConvenio->text().toInt();
+  const TConvenioInfo info = GetConvenioInfo(*this, plano);
+  // The limit first: a limit set afterwards would cut a longer stored card number.
+  edtMatricula->setMaxLength(info.UsaValidadeCartao ? 30 : 15);
   if (cdsCartaoConvenio->Locate(QStringLiteral("CD_CONVENIO"), {plano})) {
     auto copia = [this](const char* field) {
       dsCartaoEntrada->FieldByName(QString::fromLatin1(field))
@@ -143,10 +146,14 @@ void TfrmCadClientes::ConvenioEncontrado(bool found) {
     edtTitular->LoadFromField();
     edtMatricula->LoadFromField();
     edtValidade->setText(zq::FormatDateBR(cdsCartaoConvenio->FieldByName(QStringLiteral("DT_VALIDADE"))->AsDate()));
+  } else {
+    // A plan not in the list yet starts with an empty card, not the previous plan's.
+    dsCartaoEntrada->FieldByName(QStringLiteral("NM_TITULAR"))->Clear();
+    dsCartaoEntrada->FieldByName(QStringLiteral("MATRICULA"))->Clear();
+    edtTitular->LoadFromField();
+    edtMatricula->LoadFromField();
   }
-  const TConvenioInfo info = GetConvenioInfo(*this, plano);
   SetUnsetEditSomenteLeitura(edtValidade, !info.UsaValidadeCartao);
-  edtMatricula->setMaxLength(info.UsaValidadeCartao ? 30 : 15);
 }
 
 bool TfrmCadClientes::PossoGravarMatricula() {
@@ -162,6 +169,11 @@ bool TfrmCadClientes::PossoGravarMatricula() {
   const QString matricula = edtMatricula->text().trimmed();
   if (cliente <= 0) return aviso(QStringLiteral("Informe o código do cliente"), ZQDBEdtBtn1);
   if (plano <= 0) return aviso(QStringLiteral("Informe o código do convênio"), lkpConvenio);
+  // A plan the lookup refused (unknown or inactive) never enters the list.
+  if (!lkpConvenio->ValidaChave()) {
+    FocaNoCampo(lkpConvenio);
+    return false;
+  }
   if (!EditSomenteLeitura(edtValidade) && SomenteNumeros(edtValidade->text()).isEmpty())
     return aviso(QStringLiteral("Informe a data de validade da carteira do convênio!"), edtValidade);
   if (matricula.isEmpty()) return aviso(QStringLiteral("Informe o número da matricula do convênio"), edtMatricula);
@@ -195,6 +207,9 @@ void TfrmCadClientes::btnAdicionaConvenioClick() {
     titular = Texto(QStringLiteral("SEXO")) == QLatin1String("MASCULINO") ? QStringLiteral("O MESMO")
                                                                           : QStringLiteral("A MESMA");
   const int plano = lkpConvenio->text().toInt();
+  const TConvenioInfo info = GetConvenioInfo(*this, plano);
+  // The limit first: a limit set afterwards would cut a longer stored card number.
+  edtMatricula->setMaxLength(info.UsaValidadeCartao ? 30 : 15);
   if (cdsCartaoConvenio->Locate(QStringLiteral("CD_CONVENIO"), {plano})) {
     cdsCartaoConvenio->Edit();
     if (ZQDataSet1->State() == TDataSetState::dsEdit &&

@@ -89,8 +89,9 @@ class TfrmModeloCadastro : public TfrmModeloMdiChild {
   bool NovoPeloConstrutor() const { return FNovoPeloConstrutor; }
   // The key of the last saved row (invalid before any save).
   QVariant CodigoGravado() const { return FCodigoGravado; }
-  // Values changed since the row was opened or started, in fields or still in controls.
-  bool HaAlteracoes() const;
+  // Values changed since the row was opened or started, in fields or still in controls; a
+  // screen with rows of its own (in-memory lists) adds theirs.
+  virtual bool HaAlteracoes() const;
 
  protected:
   // Hooks, in slot order.
@@ -109,12 +110,13 @@ class TfrmModeloCadastro : public TfrmModeloMdiChild {
   virtual void ZQDataSet1AfterPost(TZQDataSet& ds);
   virtual void ZQDataSet1AntesDeGravar(TZQDataSet& ds);
 
+  // Asks before unsaved changes are dropped; true when there are none or the user agrees.
+  bool confirmaDescarte();
   bool PodeFechar() override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  bool confirmaDescarte();
   void tiraFoto();
   bool chaveValida(const QString& texto);
   void gravaRetorno();

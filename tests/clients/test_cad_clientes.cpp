@@ -729,3 +729,30 @@ TEST_F(CadClientes, CitySearchesListTheChosenStatesCitiesAndTheCepSearchTheCitys
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(form->lkpCidadeResponsavel->text(), QStringLiteral("2"));
 }
+
+TEST_F(CartoesClientes, ARefusedPlanNeverEntersTheListAndPendingCardsAreChanges) {
+  Type(form->ZQDBEdtBtn1, "1");
+  Leave(form->ZQDBEdtBtn1);
+  const QStringList antes = Lista();
+  // Unknown plan, then an inactive one: "OK" right after the code adds nothing.
+  for (int plano : {99, 9}) {
+    form->pgcCliente->setCurrentWidget(form->tabConvenios);
+    Type(form->lkpConvenio, QString::number(plano));
+    Type(form->edtMatricula, "P-1");
+    Click(form->btnAdicionaConvenio);
+    EXPECT_EQ(Lista(), antes) << plano;
+    EXPECT_EQ(Focused(), form->lkpConvenio) << plano;
+  }
+  EXPECT_FALSE(form->HaAlteracoes());
+
+  // A card added but not saved yet: moving to another client asks first (No keeps it).
+  dialogs.Clear();
+  AdicionaCartao(2, "P-2");
+  ASSERT_EQ(Lista().size(), antes.size() + 1);
+  EXPECT_TRUE(form->HaAlteracoes());
+  dialogs.Answer(DlgButton::No);
+  Type(form->ZQDBEdtBtn1, "3");
+  Leave(form->ZQDBEdtBtn1);
+  EXPECT_EQ(dialogs.Last().kind, DlgKind::Confirmation);
+  EXPECT_EQ(form->ZQDataSet1->FieldByName("REGISTRO")->AsInteger(), 1);
+}
