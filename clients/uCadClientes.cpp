@@ -23,7 +23,6 @@ const QString kSelect = QStringLiteral("SELECT * FROM CLIENTES WHERE REGISTRO = 
 const QString kSelectUF = QStringLiteral("SELECT UF, UF AS UF2 FROM CEP_UF WHERE UF = :UF");
 const QString kNomeUsuario = QStringLiteral("SELECT NOME FROM USUARIO WHERE COD = %d");
 const QString kMascaraData = QStringLiteral("!00/00/0000;1;_");
-const QString kMascaraFone = QStringLiteral("!\\(99\\)9999-9999;1;_");
 const QString kMsgCep = QStringLiteral("Cep inválido para a cidade de de %s");
 const QString kMsgEmail = QStringLiteral("O e-mail digitado é inválido, verifique!");
 const QString kTituloEmail = QStringLiteral("Validação de campos!");
@@ -190,10 +189,13 @@ void TfrmCadClientes::MontaEndereco() {
   edtCEP = b.EditBotao(QStringLiteral("CEP"), QStringLiteral("CEP:"), 11);
   edtCEP->setMaxLength(9);
   b.Linha();
-  edtTelefone = b.Mascara(QStringLiteral("TELEFONE"), QStringLiteral("Telefone:"), kMascaraFone, 15);
-  edtTelefone2 = b.Mascara(QStringLiteral("TELEFONE2"), QStringLiteral("Telefone 2:"), kMascaraFone, 15);
-  edtTelefone3 = b.Mascara(QStringLiteral("TELEFONE3"), QStringLiteral("Telefone 3:"), kMascaraFone, 15);
-  edtTelefone4 = b.Mascara(QStringLiteral("TELEFONE4"), QStringLiteral("Telefone 4:"), kMascaraFone, 15);
+  // Phones take landlines (10 digits) and mobiles (11): a fixed mask would hold only one of
+  // them, so they are formatted when left.
+  edtTelefone = b.Edit(QStringLiteral("TELEFONE"), QStringLiteral("Telefone:"), 15);
+  edtTelefone2 = b.Edit(QStringLiteral("TELEFONE2"), QStringLiteral("Telefone 2:"), 15);
+  edtTelefone3 = b.Edit(QStringLiteral("TELEFONE3"), QStringLiteral("Telefone 3:"), 15);
+  edtTelefone4 = b.Edit(QStringLiteral("TELEFONE4"), QStringLiteral("Telefone 4:"), 15);
+  for (TZQDBEdit* fone : {edtTelefone, edtTelefone2, edtTelefone3, edtTelefone4}) FormataFoneAoSair(fone);
   FOrdemAbas << QList<QWidget*>{lkpTipoLogradouro, edtEndereco, edtNumero,    edtBairro,    lkpUF,       lkpCidade,
                                 edtCEP,            edtTelefone, edtTelefone2, edtTelefone3, edtTelefone4};
 
@@ -743,4 +745,11 @@ void TfrmCadClientes::PesquisaCep(TZQLockup* cidade, TZQDBEdtBtn* cep) {
   s.SetParam(QStringLiteral("CD_CIDADE"), FCidadePesquisa);
   s.SetControl(cep);
   if (s.Show()) cep->setText(FormataCep(s.ResultValue().toString()));
+}
+
+void TfrmCadClientes::FormataFoneAoSair(TZQDBEdit* fone) {
+  fone->setMaxLength(14);
+  OnExit(fone, [this, fone] {
+    if (!fone->Value().trimmed().isEmpty()) fone->SetValue(FormataTelefone(fone->Value()));
+  });
 }

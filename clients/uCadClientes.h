@@ -134,6 +134,8 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // A phone edit formatted as landline or mobile when left.
+  void FormataFoneAoSair(TZQDBEdit* fone);
   // The city search of a city lookup, of the cities of that state (all when none), and the
   // CEP search of the chosen city into its CEP edit.
   void PesquisaCidade(TZQLockup* cidade, const QString& uf);

@@ -34,8 +34,8 @@ void TfrmCadClientes::MontaResponsavel() {
   edtDocResponsavel->setMaxLength(20);
   cbxMoraJunto = b.Combo(QStringLiteral("RESPONSAVEL_MORA_JUNTO"), QStringLiteral("Mora junto:"),
                          {QStringLiteral("Sim"), QStringLiteral("Não")}, {QStringLiteral("T"), QStringLiteral("F")}, 6);
-  edtFoneResponsavel =
-      b.Mascara(QStringLiteral("FONERES"), QStringLiteral("Telefone:"), QStringLiteral("!\\(99\\)9999-9999;1;_"), 15);
+  edtFoneResponsavel = b.Edit(QStringLiteral("FONERES"), QStringLiteral("Telefone:"), 15);
+  FormataFoneAoSair(edtFoneResponsavel);
   b.Linha();
   grpEnderecoResponsavel = b.Grupo(QStringLiteral("Endereço do responsável"));
   TZQFormBuilder g(grpEnderecoResponsavel, dsUF);

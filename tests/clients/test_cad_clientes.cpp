@@ -756,3 +756,20 @@ TEST_F(CartoesClientes, ARefusedPlanNeverEntersTheListAndPendingCardsAreChanges)
   EXPECT_EQ(dialogs.Last().kind, DlgKind::Confirmation);
   EXPECT_EQ(form->ZQDataSet1->FieldByName("REGISTRO")->AsInteger(), 1);
 }
+
+TEST_F(CadClientes, PhonesTakeLandlinesAndMobiles) {
+  Exec(db(), "UPDATE CLIENTES SET TELEFONE = '41999998888', TELEFONE2 = '4132221000' WHERE REGISTRO = 1");
+  Type(form->ZQDBEdtBtn1, "1");
+  Leave(form->ZQDBEdtBtn1);
+  form->pgcCliente->setCurrentWidget(form->tabEndereco);
+  Settle();
+  EXPECT_EQ(form->edtTelefone->Value(), QStringLiteral("(41)99999-8888"));
+  EXPECT_EQ(form->edtTelefone2->Value(), QStringLiteral("(41)3222-1000"));
+  Type(form->edtTelefone3, "48988887777");
+  Leave(form->edtTelefone3);
+  EXPECT_EQ(form->edtTelefone3->Value(), QStringLiteral("(48)98888-7777"));
+  Grava(form);
+  EXPECT_EQ(Coluna(1, "TELEFONE").toString(), QStringLiteral("41999998888"));
+  EXPECT_EQ(Coluna(1, "TELEFONE2").toString(), QStringLiteral("4132221000"));
+  EXPECT_EQ(Coluna(1, "TELEFONE3").toString(), QStringLiteral("48988887777"));
+}
