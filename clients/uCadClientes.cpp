@@ -438,6 +438,9 @@ void TfrmCadClientes::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
   digitos(QStringLiteral("FONERES"));
   if (ds.FieldByName(QStringLiteral("TIPODOC"))->AsString().trimmed().toUpper() == QLatin1String("PIS"))
     digitos(QStringLiteral("CGC"));
+  // The responsible's PIS (copied from the client's, shown formatted) is stored as digits too.
+  if (ds.FieldByName(QStringLiteral("TIPO_DOC_RESPONSAVEL"))->AsString().trimmed().toUpper() == QLatin1String("PIS"))
+    digitos(QStringLiteral("DOC_RESPONSAVEL"));
   ds.FieldByName(QStringLiteral("ID_RESPONSAVEL"))->SetValue(cbxResponsavel->currentText());
   ds.FieldByName(QStringLiteral("DT_ATUALIZACAO"))->SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
   ds.FieldByName(QStringLiteral("CD_USUARIO"))->SetValue(FCadUserInfo.Codigo);

@@ -269,6 +269,8 @@ TEST_F(CadClientes, DocumentsAreCheckedAndFormattedOnLeaving) {
   const int key = form->CodigoGravado().toInt();
   EXPECT_EQ(Coluna(key, "CGC"), kPisLivre) << dialogs.Texts().join('|').toStdString();
   EXPECT_EQ(Coluna(key, "CPF_CLI"), kCpfLivre);
+  // The client is its own responsible: the same PIS, as digits.
+  EXPECT_EQ(Coluna(key, "DOC_RESPONSAVEL"), kPisLivre);
 }
 
 TEST_F(CadClientes, ChildrenGetProfession9999AndSingleOnlyOnNewRecords) {
