@@ -229,8 +229,11 @@ void TfrmCadClientes::CompletaDadosClienteResponsavel() {
   const QString tipo = cbxResponsavel->currentText();
   if (tipo == QLatin1String("CLIENTE")) {
     SetValor(QStringLiteral("RESPONSAVEL"), Texto(QStringLiteral("NOME")));
-    SetValor(QStringLiteral("TIPO_DOC_RESPONSAVEL"), Texto(QStringLiteral("TIPODOC")));
-    SetValor(QStringLiteral("DOC_RESPONSAVEL"), Texto(QStringLiteral("CGC")));
+    // A client known by the CPF alone answers for itself with the CPF.
+    const QString cpf = SomenteNumeros(Texto(QStringLiteral("CPF_CLI")));
+    const bool soCpf = Texto(QStringLiteral("CGC")).trimmed().isEmpty() && !cpf.isEmpty();
+    SetValor(QStringLiteral("TIPO_DOC_RESPONSAVEL"), soCpf ? QStringLiteral("CPF") : Texto(QStringLiteral("TIPODOC")));
+    SetValor(QStringLiteral("DOC_RESPONSAVEL"), soCpf ? cpf : Texto(QStringLiteral("CGC")));
     const QSignalBlocker bloqueio(cbxMoraJunto);
     SetValor(QStringLiteral("RESPONSAVEL_MORA_JUNTO"), QStringLiteral("T"));
     return;

@@ -775,3 +775,17 @@ TEST_F(CadClientes, PhonesTakeLandlinesAndMobiles) {
   EXPECT_EQ(Coluna(1, "TELEFONE2").toString(), QStringLiteral("4132221000"));
   EXPECT_EQ(Coluna(1, "TELEFONE3").toString(), QStringLiteral("48988887777"));
 }
+
+TEST_F(CadClientes, AClientKnownByTheCpfAloneIsItsOwnResponsibleByTheCpf) {
+  const int key = NovoCliente(form);
+  Focus(form->cbxTipoDoc);
+  form->cbxTipoDoc->setCurrentIndex(-1);
+  Type(form->edtDocumento, "");
+  Type(form->edtCPF, kCpfLivre);
+  Leave(form->edtCPF);
+  Focus(form->ZQDBEdit1);
+  Grava(form);
+  EXPECT_EQ(Coluna(key, "NOME").toString(), QStringLiteral("CARLOS ALBERTO DE SOUZA")) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(Coluna(key, "TIPO_DOC_RESPONSAVEL").toString(), QStringLiteral("CPF"));
+  EXPECT_EQ(Coluna(key, "DOC_RESPONSAVEL").toString(), kCpfLivre);
+}
