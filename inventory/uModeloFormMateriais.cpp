@@ -734,7 +734,9 @@ bool TfrmModeloFormMateriais::reprocessaSubestoque(TLoteReprocesso& lote, int su
       return false;
     for (const QVariantList& r : l.rows)
       fechamento.insert(r[0].toInt(), TPosicaoProduto{r[1].toDouble(), r[2].toDouble(), r[3].toDouble()});
-    QCoreApplication::processEvents();
+    // The sub-stock's transaction is open: the window repaints, but nothing the user does may
+    // run now and join it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (gauge) {
       gauge->setValue(static_cast<int>(fim));
       gauge->repaint();
