@@ -147,6 +147,16 @@ void TfrmCadClientes::CidadeResponsavelEncontrada(bool found, const QVariantMap&
 }
 
 TDetalhesRespCliente TfrmCadClientes::GetDadosResponsavelCliente() {
+  // The address and phone columns of the responsible, whichever kind it is.
+  auto comEndereco = [this](TDetalhesRespCliente r) {
+    r.Cep = Texto(QStringLiteral("CEP_RESPONSAVEL"));
+    r.Endereco = Texto(QStringLiteral("ENDERECORES"));
+    r.Numero = Texto(QStringLiteral("NUMERO_ENDERECO_RESPONSAVEL"));
+    r.Bairro = Texto(QStringLiteral("BAIRRO_ENDERECO_RESPONSAVEL"));
+    r.Telefone = Texto(QStringLiteral("FONERES"));
+    FDadosResponsavelCliente = r;
+    return r;
+  };
   if (ZQDataSet1->State() == TDataSetState::dsInsert) {
     TDetalhesRespCliente r;
     r.CdCidade = -1;
@@ -176,13 +186,7 @@ TDetalhesRespCliente TfrmCadClientes::GetDadosResponsavelCliente() {
       r.CdCidade = ZQDataSet1->FieldByName(QStringLiteral("CD_CIDADE_RESPONSAVEL"))->AsInteger();
       r.UF = zq::clientes::GetUFCidade(*this, r.CdCidade);
     }
-    r.Cep = Texto(QStringLiteral("CEP_RESPONSAVEL"));
-    r.Endereco = Texto(QStringLiteral("ENDERECORES"));
-    r.Numero = Texto(QStringLiteral("NUMERO_ENDERECO_RESPONSAVEL"));
-    r.Bairro = Texto(QStringLiteral("BAIRRO_ENDERECO_RESPONSAVEL"));
-    r.Telefone = Texto(QStringLiteral("FONERES"));
-    FDadosResponsavelCliente = r;
-    return r;
+    return comEndereco(r);
   }
   TDetalhesRespCliente r;
   r.Tipo = Texto(QStringLiteral("ID_RESPONSAVEL"));
@@ -193,13 +197,7 @@ TDetalhesRespCliente TfrmCadClientes::GetDadosResponsavelCliente() {
   TZQField* cidade = ZQDataSet1->FieldByName(QStringLiteral("CD_CIDADE_RESPONSAVEL"));
   r.CdCidade = cidade->IsNull() ? -1 : cidade->AsInteger();
   if (r.CdCidade > 0) r.UF = zq::clientes::GetUFCidade(*this, r.CdCidade);
-  r.Cep = Texto(QStringLiteral("CEP_RESPONSAVEL"));
-  r.Endereco = Texto(QStringLiteral("ENDERECORES"));
-  r.Numero = Texto(QStringLiteral("NUMERO_ENDERECO_RESPONSAVEL"));
-  r.Bairro = Texto(QStringLiteral("BAIRRO_ENDERECO_RESPONSAVEL"));
-  r.Telefone = Texto(QStringLiteral("FONERES"));
-  FDadosResponsavelCliente = r;
-  return r;
+  return comEndereco(r);
 }
 
 // An opened client shows its own kind of responsible.

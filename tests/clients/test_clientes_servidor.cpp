@@ -12,13 +12,10 @@ using namespace zq::test;
 
 namespace {
 
-void Workstation(const QString& name, const QString& target, const QString& password, int n,
-                 std::atomic<int>* ready, QStringList* errors) {
+void Workstation(const QString& name, const QString& target, int n, std::atomic<int>* ready, QStringList* errors) {
   {
     QString error;
-    zq::DbCredentials cred;
-    cred.password = password;
-    if (!zq::OpenDatabase(*zq::ConnectionTarget::parse(target), cred, name, &error)) {
+    if (!OpenOnTestServer(target, name, &error)) {
       errors->append(error);
       ++*ready;
       return;
@@ -54,27 +51,22 @@ void Workstation(const QString& name, const QString& target, const QString& pass
 
 TEST(ClientesServer, TwoWorkstationsRegisteringAtOnceGetDistinctKeys) {
   ZQ_REQUIRE_TEST_SERVER();
-  const ServerInfo server = *TestServer();
-  QTemporaryDir dir(QDir(server.dir).filePath(QStringLiteral("clientes-XXXXXX")));
-  ASSERT_TRUE(dir.isValid());
-  const QString file = CopyTemplate(dir.path());
-  ASSERT_FALSE(file.isEmpty());
-  const QString target = server.hostPort + QLatin1Char(':') + file;
+  QTemporaryDir dir(QDir(TestServer()->dir).filePath(QStringLiteral("clientes-XXXXXX")));
+  const QString target = ServerTemplateCopy(dir);
+  ASSERT_FALSE(target.isEmpty());
 
   constexpr int kPorEstacao = 60;
   std::atomic<int> ready{0};
   QStringList errorsA, errorsB;
-  std::thread a(Workstation, QStringLiteral("recepcao_a"), target, server.password, kPorEstacao, &ready, &errorsA);
-  std::thread b(Workstation, QStringLiteral("recepcao_b"), target, server.password, kPorEstacao, &ready, &errorsB);
+  std::thread a(Workstation, QStringLiteral("recepcao_a"), target, kPorEstacao, &ready, &errorsA);
+  std::thread b(Workstation, QStringLiteral("recepcao_b"), target, kPorEstacao, &ready, &errorsB);
   a.join();
   b.join();
   EXPECT_TRUE(errorsA.isEmpty()) << errorsA.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(errorsB.isEmpty()) << errorsB.join(QLatin1Char('\n')).toStdString();
 
   QString error;
-  zq::DbCredentials cred;
-  cred.password = server.password;
-  ASSERT_TRUE(zq::OpenDatabase(*zq::ConnectionTarget::parse(target), cred, QStringLiteral("conferencia"), &error));
+  ASSERT_TRUE(OpenOnTestServer(target, QStringLiteral("conferencia"), &error)) << error.toStdString();
   {
     QSqlDatabase d = QSqlDatabase::database(QStringLiteral("conferencia"), false);
     EXPECT_EQ(Scalar(d, QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 2 * kPorEstacao);

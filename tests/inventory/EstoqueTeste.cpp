@@ -67,6 +67,22 @@ void EstoqueTeste::AddNota(int control, const QString& tipo, const QString& feit
                  .arg(controlDevolucao));
 }
 
+EstoqueTeste::Transferencia EstoqueTeste::MetadesDaTransferencia(int trf, int produto, int de, int para,
+                                                                double quantidade, double custo, const QDate& data) {
+  Transferencia t;
+  t.str = est().EstGetNovoMovimentoByOperacao(opSTR);
+  AddItem(t.str, QStringLiteral("STR"), I(produto, de, 0, quantidade, 0, data));
+  t.etr = est().EstGetNovoMovimentoByOperacao(opETR);
+  AddItem(t.etr, QStringLiteral("ETR"), I(produto, 0, para, quantidade, custo, data));
+  Exec(db(), QStringLiteral("INSERT INTO ESTTRF (CONTROL, CONTROL_ENTRADA, CONTROL_SAIDA) VALUES (%1, %2, %3)")
+                 .arg(trf)
+                 .arg(t.etr)
+                 .arg(t.str));
+  EXPECT_TRUE(est().GravaNoEstoque(t.str));
+  EXPECT_TRUE(est().GravaNoEstoque(t.etr));
+  return t;
+}
+
 int EstoqueTeste::Entrada(int produto, int sub, double quantidade, double custo, const QDate& data, TOperacao op) {
   const int control = est().EstGetNovoMovimentoByOperacao(op);
   if (op == opENF) AddNota(control, QStringLiteral("E"));

@@ -51,6 +51,14 @@ class EstoqueTeste : public DatabaseTest {
   int Entrada(int produto, int sub, double quantidade, double custo, const QDate& data, TOperacao op = opENF);
   int Saida(int produto, int sub, double quantidade, const QDate& data, TOperacao op = opSPA);
   int NotaDevolucao(int produto, int sub, double quantidade, const QDate& data);
+  // The two halves of an internal transfer under header trf: the exit (STR) from `de` and the
+  // entry (ETR) into `para` at that cost, linked in ESTTRF and posted.
+  struct Transferencia {
+    int str = 0;
+    int etr = 0;
+  };
+  Transferencia MetadesDaTransferencia(int trf, int produto, int de, int para, double quantidade, double custo,
+                                       const QDate& data);
 
   // The stored monthly balance, or nullopt when there is no row.
   struct Saldo {

@@ -144,16 +144,8 @@ TEST_F(EstoqueTeste, TransferenciaInterna) {
   // The transfer itself reprocesses nothing.
   ASSERT_TRUE(est().GravaNoEstoque(trf));
   EXPECT_FALSE(SaldoGravado(1, 2, 2025, 11));
-  const int str = est().EstGetNovoMovimentoByOperacao(opSTR);
-  AddItem(str, QStringLiteral("STR"), I(1, 1, 0, 3, 0, kNov.addDays(1)));
-  const int etr = est().EstGetNovoMovimentoByOperacao(opETR);
-  AddItem(etr, QStringLiteral("ETR"), I(1, 0, 2, 3, 4.0, kNov.addDays(1)));
-  Exec(db(), QStringLiteral("INSERT INTO ESTTRF (CONTROL, CONTROL_ENTRADA, CONTROL_SAIDA) VALUES (%1, %2, %3)")
-                 .arg(trf)
-                 .arg(etr)
-                 .arg(str));
-  ASSERT_TRUE(est().GravaNoEstoque(str));
-  ASSERT_TRUE(est().GravaNoEstoque(etr));
+  const auto [str, etr] = MetadesDaTransferencia(trf, 1, 1, 2, 3, 4.0, kNov.addDays(1));
+  ASSERT_FALSE(HasFailure());
   EXPECT_DOUBLE_EQ(SaldoGravado(1, 1, 2025, 11)->quantidade, 7);
   EXPECT_DOUBLE_EQ(SaldoGravado(1, 2, 2025, 11)->quantidade, 3);
   EXPECT_DOUBLE_EQ(SaldoGravado(1, 2, 2025, 11)->custo, 4);

@@ -19,16 +19,8 @@ void Bloqueia(const QSqlDatabase& db, const QString& tabela, const QString& even
 TEST_F(EstoqueTeste, TransferenciaMeioRevertidaVoltaInteira) {
   Entrada(1, 1, 10, 4.0, kNov);
   const int trf = est().EstGetNovoMovimentoByOperacao(opTRF);
-  const int str = est().EstGetNovoMovimentoByOperacao(opSTR);
-  AddItem(str, QStringLiteral("STR"), I(1, 1, 0, 3, 0, kNov.addDays(1)));
-  const int etr = est().EstGetNovoMovimentoByOperacao(opETR);
-  AddItem(etr, QStringLiteral("ETR"), I(1, 0, 2, 3, 4.0, kNov.addDays(1)));
-  Exec(db(), QStringLiteral("INSERT INTO ESTTRF (CONTROL, CONTROL_ENTRADA, CONTROL_SAIDA) VALUES (%1, %2, %3)")
-                 .arg(trf)
-                 .arg(etr)
-                 .arg(str));
-  ASSERT_TRUE(est().GravaNoEstoque(str));
-  ASSERT_TRUE(est().GravaNoEstoque(etr));
+  const auto [str, etr] = MetadesDaTransferencia(trf, 1, 1, 2, 3, 4.0, kNov.addDays(1));
+  ASSERT_FALSE(HasFailure());
   ASSERT_DOUBLE_EQ(SaldoGravado(1, 1, 2025, 11)->quantidade, 7);
   ASSERT_DOUBLE_EQ(SaldoGravado(1, 2, 2025, 11)->quantidade, 3);
 

@@ -20,6 +20,25 @@ std::optional<ServerInfo> TestServer() {
   return ServerInfo{hp, qEnvironmentVariable("ZQ_TEST_FB_PASSWORD"), qEnvironmentVariable("ZQ_TEST_FB_DIR")};
 }
 
+QString ServerTemplateCopy(QTemporaryDir& dir) {
+  const auto server = TestServer();
+  if (!server || !dir.isValid()) {
+    ADD_FAILURE() << "no test server or no folder for its database";
+    return {};
+  }
+  const QString file = CopyTemplate(dir.path());
+  return file.isEmpty() ? QString() : server->hostPort + QLatin1Char(':') + file;
+}
+
+bool OpenOnTestServer(const QString& target, const QString& connectionName, QString* error) {
+  const auto server = TestServer();
+  const auto t = ConnectionTarget::parse(target, error);
+  if (!server || !t) return false;
+  DbCredentials cred;
+  cred.password = server->password;
+  return OpenDatabase(*t, cred, connectionName, error);
+}
+
 QString CopyTemplate(const QString& dir, const QString& fileName) {
   const QString source = qEnvironmentVariable("ZQ_TEMPLATE_DB");
   const QString target = QDir(dir).filePath(fileName);

@@ -47,6 +47,12 @@ std::optional<ServerInfo> TestServer();
     }                                                                               \
   } while (0)
 
+// A copy of the template in the test server's data folder (inside dir, made there), as the
+// target text "host/port:path"; empty (and a test failure) when it cannot be made.
+QString ServerTemplateCopy(QTemporaryDir& dir);
+// Opens a target on the test server as SYSDBA with its password.
+bool OpenOnTestServer(const QString& target, const QString& connectionName, QString* error);
+
 // Copies the template database into a new file; the path of the copy.
 QString CopyTemplate(const QString& dir, const QString& fileName = QStringLiteral("test.fdb"));
 

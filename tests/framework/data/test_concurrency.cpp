@@ -11,14 +11,10 @@ using namespace zq::test;
 
 namespace {
 // One workstation: its own connection, generating a key and saving a row, n times.
-void Workstation(const QString& name, const QString& target, const QString& password, int n, std::atomic<int>* ready,
-                 QStringList* errors) {
+void Workstation(const QString& name, const QString& target, int n, std::atomic<int>* ready, QStringList* errors) {
   {
     QString error;
-    auto t = zq::ConnectionTarget::parse(target);
-    zq::DbCredentials cred;
-    cred.password = password;
-    if (!zq::OpenDatabase(*t, cred, name, &error)) {
+    if (!OpenOnTestServer(target, name, &error)) {
       errors->append(error);
       ++*ready;
       return;
@@ -42,18 +38,12 @@ void Workstation(const QString& name, const QString& target, const QString& pass
 
 TEST(TwoWorkstationsServer, NextKeyOfATableColumnStaysDistinct) {
   ZQ_REQUIRE_TEST_SERVER();
-  const ServerInfo server = *TestServer();
-  QTemporaryDir dir(QDir(server.dir).filePath(QStringLiteral("keys-XXXXXX")));
-  ASSERT_TRUE(dir.isValid());
-  const QString file = CopyTemplate(dir.path());
-  ASSERT_FALSE(file.isEmpty());
-  const QString target = server.hostPort + QLatin1Char(':') + file;
+  QTemporaryDir dir(QDir(TestServer()->dir).filePath(QStringLiteral("keys-XXXXXX")));
+  const QString target = ServerTemplateCopy(dir);
+  ASSERT_FALSE(target.isEmpty());
   {
     QString error;
-    zq::DbCredentials cred;
-    cred.password = server.password;
-    ASSERT_TRUE(zq::OpenDatabase(*zq::ConnectionTarget::parse(target), cred, QStringLiteral("setup"), &error))
-        << error.toStdString();
+    ASSERT_TRUE(OpenOnTestServer(target, QStringLiteral("setup"), &error)) << error.toStdString();
     QSqlDatabase d = QSqlDatabase::database(QStringLiteral("setup"), false);
     Exec(d, QStringLiteral("CREATE TABLE T_CONC (ID INTEGER NOT NULL PRIMARY KEY, ORIGEM VARCHAR(10))"));
     Exec(d, QStringLiteral("INSERT INTO T_CONC (ID, ORIGEM) VALUES (10, 'antes')"));
@@ -64,17 +54,15 @@ TEST(TwoWorkstationsServer, NextKeyOfATableColumnStaysDistinct) {
   constexpr int kPerStation = 150;
   std::atomic<int> ready{0};
   QStringList errorsA, errorsB;
-  std::thread a(Workstation, QStringLiteral("ws_a"), target, server.password, kPerStation, &ready, &errorsA);
-  std::thread b(Workstation, QStringLiteral("ws_b"), target, server.password, kPerStation, &ready, &errorsB);
+  std::thread a(Workstation, QStringLiteral("ws_a"), target, kPerStation, &ready, &errorsA);
+  std::thread b(Workstation, QStringLiteral("ws_b"), target, kPerStation, &ready, &errorsB);
   a.join();
   b.join();
   EXPECT_TRUE(errorsA.isEmpty()) << errorsA.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(errorsB.isEmpty()) << errorsB.join(QLatin1Char('\n')).toStdString();
 
   QString error;
-  zq::DbCredentials cred;
-  cred.password = server.password;
-  ASSERT_TRUE(zq::OpenDatabase(*zq::ConnectionTarget::parse(target), cred, QStringLiteral("check"), &error));
+  ASSERT_TRUE(OpenOnTestServer(target, QStringLiteral("check"), &error)) << error.toStdString();
   {
     QSqlDatabase d = QSqlDatabase::database(QStringLiteral("check"), false);
     EXPECT_EQ(Scalar(d, QStringLiteral("SELECT COUNT(*) FROM T_CONC")).toInt(), 2 * kPerStation + 1);

@@ -223,17 +223,12 @@ TEST_F(Statements, ListFormPacksEveryKindOfStatement) { ListOfEveryKind(db()); }
 
 TEST(ExecQueryServer, ListFormPacksEveryKindOfStatement) {
   ZQ_REQUIRE_TEST_SERVER();
-  const ServerInfo server = *TestServer();
-  QTemporaryDir dir(QDir(server.dir).filePath(QStringLiteral("list-XXXXXX")));
-  ASSERT_TRUE(dir.isValid());
-  const QString file = CopyTemplate(dir.path());
-  ASSERT_FALSE(file.isEmpty());
+  QTemporaryDir dir(QDir(TestServer()->dir).filePath(QStringLiteral("list-XXXXXX")));
+  const QString target = ServerTemplateCopy(dir);
+  ASSERT_FALSE(target.isEmpty());
   QString error;
-  zq::DbCredentials cred;
-  cred.password = server.password;
   const QString name = QStringLiteral("list_server");
-  ASSERT_TRUE(zq::OpenDatabase(*zq::ConnectionTarget::parse(server.hostPort + QLatin1Char(':') + file), cred, name, &error))
-      << error.toStdString();
+  ASSERT_TRUE(OpenOnTestServer(target, name, &error)) << error.toStdString();
   {
     const QSqlDatabase d = QSqlDatabase::database(name, false);
     CreateItems(d);
