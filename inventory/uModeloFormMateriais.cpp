@@ -438,7 +438,8 @@ bool TfrmModeloFormMateriais::ExcluiDoEstoque(int Control) {
           for (int codebar : coleta.codebars) lista << Format(kCodebarTransferencia, {origem, codebar});
       // A half of the transfer that no longer exists has nothing left to reverse.
       auto reverteMetade = [this](int control) {
-        return ResultIsEmpty(kCabecalhoReversao, {control}) || ExcluiDoEstoque(control);
+        const TZQVerificacao r = ResultIsEmpty(kCabecalhoReversao, {control});
+        return !r.Falhou() && (r.SemLinhas() || ExcluiDoEstoque(control));
       };
       excluido = executaLista(lista) && reverteMetade(entradaTrf) && reverteMetade(saidaTrf);
       reprocessa = false;
@@ -530,7 +531,8 @@ bool TfrmModeloFormMateriais::PossoExcluirEstaNFE(int Control) {
   return tipo == QLatin1String("E") && feitoDevolucao != QLatin1String("T");
 }
 
-bool TfrmModeloFormMateriais::PedidoVinculadoAUmaNFE(int Control) { return !ResultIsEmpty(kPedidoVinculado, {Control}); }
+// A link that could not be checked counts as a link: the caller refuses what it guards.
+bool TfrmModeloFormMateriais::PedidoVinculadoAUmaNFE(int Control) { return !ResultIsEmpty(kPedidoVinculado, {Control}).SemLinhas(); }
 
 bool TfrmModeloFormMateriais::IsNotaDevolucao(int Control) {
   return ResultValue(kTipoNota, {Control}, QMetaType::QString).toString().toUpper().trimmed() == QLatin1String("D");

@@ -28,25 +28,22 @@ TfrmCadFeriados::TfrmCadFeriados(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
   OnExit(ZQDBEdit1, [this] { DT_FERIADOExit(); });
 }
 
-bool TfrmCadFeriados::DataJaCadastrada() {
+bool TfrmCadFeriados::DataLivre() {
   const TZQField* dtFeriado = ZQDataSet1->FieldByName(QStringLiteral("DT_FERIADO"));
-  if (!dtFeriado || dtFeriado->IsNull()) return false;
+  if (!dtFeriado || dtFeriado->IsNull()) return true;
   const int codigo = ZQDataSet1->FieldByName(QStringLiteral("CD_FERIADO"))->AsInteger();
-  return !ResultIsEmpty(kMesmaData, {codigo, FormatDateDB(dtFeriado->AsDate())});
+  const TZQVerificacao r = ResultIsEmpty(kMesmaData, {codigo, FormatDateDB(dtFeriado->AsDate())});
+  if (r.SemLinhas()) return true;
+  zq::MsgInformation(r.Falhou() ? NaoFoiPossivelVerificar(QStringLiteral("a data do feriado"), r.Motivo()) : kMsgDataExiste,
+                     this);
+  FocarCampo(ZQDBEdit1);
+  return false;
 }
 
-void TfrmCadFeriados::DT_FERIADOExit() {
-  if (!DataJaCadastrada()) return;
-  zq::MsgInformation(kMsgDataExiste, this);
-  FocarCampo(ZQDBEdit1);
-}
+void TfrmCadFeriados::DT_FERIADOExit() { DataLivre(); }
 
 bool TfrmCadFeriados::BitBtn1Click() {
   if (!UpdateRecord(ZQDataSet1)) return false;
-  if (DataJaCadastrada()) {
-    zq::MsgInformation(kMsgDataExiste, this);
-    FocarCampo(ZQDBEdit1);
-    return false;
-  }
+  if (!DataLivre()) return false;
   return TfrmModeloCadastro::BitBtn1Click();
 }

@@ -11,7 +11,8 @@ class TfrmCadFeriados : public TfrmModeloCadastro {
   bool BitBtn1Click() override;
 
  private:
-  // True when another holiday has the date of the current row.
-  bool DataJaCadastrada();
+  // True when no other holiday has the date of the current row; otherwise (or when that could
+  // not be checked) says why and focuses the date.
+  bool DataLivre();
   void DT_FERIADOExit();
 };

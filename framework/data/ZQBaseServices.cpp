@@ -204,8 +204,9 @@ bool TZQBaseServices::ExecQuery(const QStringList& list, int count, const std::f
   return true;
 }
 
-QVariant TZQBaseServices::ResultValue(const QString& fmt, const QVariantList& args) {
+QVariant TZQBaseServices::ResultValue(const QString& fmt, const QVariantList& args, bool* ok) {
   FLastError.clear();
+  if (ok) *ok = false;
   QString error;
   const QString sql = semFimDeComando(Format(fmt, args, &error));
   if (!error.isEmpty()) {
@@ -213,12 +214,14 @@ QVariant TZQBaseServices::ResultValue(const QString& fmt, const QVariantList& ar
     return {};
   }
   Linhas l;
-  if (!zq::sql::Selecionar(Connection(), sql, {}, &l, &FLastError) || l.rows.isEmpty() || l.rows[0].isEmpty()) return {};
+  if (!zq::sql::Selecionar(Connection(), sql, {}, &l, &FLastError)) return {};
+  if (ok) *ok = true;
+  if (l.rows.isEmpty() || l.rows[0].isEmpty()) return {};
   return l.rows[0][0];
 }
 
-QVariant TZQBaseServices::ResultValue(const QString& fmt, const QVariantList& args, QMetaType::Type type) {
-  const QVariant v = ResultValue(fmt, args);
+QVariant TZQBaseServices::ResultValue(const QString& fmt, const QVariantList& args, QMetaType::Type type, bool* ok) {
+  const QVariant v = ResultValue(fmt, args, ok);
   const bool null = v.isNull() || !v.isValid();
   switch (type) {
     case QMetaType::Int: return null ? 0 : (v.typeId() == QMetaType::Double ? qRound(v.toDouble()) : v.toInt());
@@ -238,17 +241,22 @@ QVariant TZQBaseServices::ResultValue(const QString& fmt, const QVariantList& ar
   }
 }
 
-bool TZQBaseServices::ResultIsEmpty(const QString& fmt, const QVariantList& args) {
+TZQVerificacao TZQBaseServices::ResultIsEmpty(const QString& fmt, const QVariantList& args) {
+  using Estado = TZQVerificacao::Estado;
   FLastError.clear();
   QString error;
   const QString sql = semFimDeComando(Format(fmt, args, &error));
   if (!error.isEmpty()) {
     FLastError = error;
-    return true;
+    return {Estado::Falhou, FLastError};
   }
   Linhas l;
-  if (!zq::sql::Selecionar(Connection(), sql, {}, &l, &FLastError)) return true;
-  return l.rows.isEmpty();
+  if (!zq::sql::Selecionar(Connection(), sql, {}, &l, &FLastError)) return {Estado::Falhou, FLastError};
+  return {l.rows.isEmpty() ? Estado::SemLinhas : Estado::ComLinhas};
+}
+
+QString TZQBaseServices::NaoFoiPossivelVerificar(const QString& oque, const QString& motivo) {
+  return QStringLiteral("Não foi possível verificar %1: %2").arg(oque, motivo);
 }
 
 std::unique_ptr<TZQDataSet> TZQBaseServices::createSimpleDS(const QString& fmt, const QVariantList& args) {

@@ -20,6 +20,26 @@
 #include <functional>
 #include <memory>
 
+// The answer of a check statement (ResultIsEmpty): no rows, rows, or the statement could not
+// run. A guard treats Falhou() as a refusal; "no rows" and "could not ask" are never the same.
+// There is deliberately no conversion to bool.
+class TZQVerificacao {
+ public:
+  enum class Estado { SemLinhas, ComLinhas, Falhou };
+  TZQVerificacao() = default;
+  TZQVerificacao(Estado estado, QString motivo = QString()) : FEstado(estado), FMotivo(std::move(motivo)) {}
+
+  bool SemLinhas() const { return FEstado == Estado::SemLinhas; }
+  bool ComLinhas() const { return FEstado == Estado::ComLinhas; }
+  bool Falhou() const { return FEstado == Estado::Falhou; }
+  Estado estado() const { return FEstado; }
+  QString Motivo() const { return FMotivo; }  // why it failed
+
+ private:
+  Estado FEstado = Estado::Falhou;
+  QString FMotivo;
+};
+
 class TZQBaseServices {
  public:
   virtual ~TZQBaseServices();
@@ -41,13 +61,19 @@ class TZQBaseServices {
                  const std::function<void(int done, int total)>& progress = {});
   // First column of the first row converted to type (no row or NULL: the type's empty value:
   // 0, "", an invalid date). Without a type, the value as read (invalid when no row).
-  QVariant ResultValue(const QString& fmt, const QVariantList& args, QMetaType::Type type);
-  QVariant ResultValue(const QString& fmt, const QVariantList& args = {});
-  // True when the statement returns no row (also when it fails; LastError tells).
-  bool ResultIsEmpty(const QString& fmt, const QVariantList& args = {});
+  // A statement that fails gives the same empty value: *ok (when given) is false only then,
+  // and LastError tells why. A guard that decides on the value passes ok and refuses on false.
+  QVariant ResultValue(const QString& fmt, const QVariantList& args, QMetaType::Type type, bool* ok = nullptr);
+  QVariant ResultValue(const QString& fmt, const QVariantList& args = {}, bool* ok = nullptr);
+  // Whether the statement returns rows; Falhou() when it could not run (Motivo() tells).
+  TZQVerificacao ResultIsEmpty(const QString& fmt, const QVariantList& args = {});
   // A read-only dataset over the statement, opened; the caller owns it. When the statement
-  // fails the dataset is closed and empty, and LastError tells why.
+  // fails the dataset is closed (Active() false), empty, and LastError tells why: a caller
+  // that decides on its rows checks Active() first.
   std::unique_ptr<TZQDataSet> createSimpleDS(const QString& fmt, const QVariantList& args = {});
+  // The refusal of a guard whose check could not run:
+  // "Não foi possível verificar <oque>: <motivo>".
+  static QString NaoFoiPossivelVerificar(const QString& oque, const QString& motivo);
   // New keys: the generator's next value; the next free value of a table's column (safe
   // with many workstations: a generator per column, created on first use); the same for
   // the table of a dataset. 0 on failure.

@@ -528,6 +528,7 @@ bool TZQDataSet::Post(QString* error) {
     QVariantList back;
     bool found = false;
     {
+      if (QString injected; zq::sql::FalhaInjetada(w.sql, &injected)) return fail(injected);
       QSqlQuery q(db);
       q.setForwardOnly(true);
       bool ok = q.prepare(w.sql);

@@ -6,9 +6,22 @@
 #include <algorithm>
 #include <cmath>
 
+Q_LOGGING_CATEGORY(lcZqSql, "zq.sql", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcZqEstoque, "zq.estoque", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcZqSchema, "zq.schema", QtWarningMsg)
+
 namespace zq::sql {
 
 namespace {
+PredicadoDeFalha& predicadoDeFalha() {
+  static PredicadoDeFalha p;
+  return p;
+}
+
+void registrarFalha(const QString& sql, const QString& motivo) {
+  qCDebug(lcZqSql).noquote() << "falhou:" << sql << "--" << motivo;
+}
+
 // Firebird's SQL type codes (ibase.h), as QIBASE reports them in QSqlField::typeID().
 constexpr int kSqlText = 452;
 
@@ -120,13 +133,27 @@ QString ProblemaDoValor(const Coluna& c, const QVariant& v) {
   return {};
 }
 
+void InjetarFalha(PredicadoDeFalha predicado) { predicadoDeFalha() = std::move(predicado); }
+void RemoverFalha() { predicadoDeFalha() = nullptr; }
+
+bool FalhaInjetada(const QString& sql, QString* error) {
+  const PredicadoDeFalha& p = predicadoDeFalha();
+  if (!p || !p(sql)) return false;
+  if (error) *error = QStringLiteral("falha simulada");
+  registrarFalha(sql, QStringLiteral("falha simulada"));
+  return true;
+}
+
 bool Selecionar(const QSqlDatabase& db, const QString& sql, const QList<std::pair<QString, QVariant>>& params,
                 Linhas* out, QString* error) {
   out->rows.clear();
+  if (FalhaInjetada(sql, error)) return false;
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!q.prepare(sql) || (bindAll(q, params), !q.exec())) {
-    if (error) *error = DescreverErro(q.lastError());
+    const QString motivo = DescreverErro(q.lastError());
+    registrarFalha(sql, motivo);
+    if (error) *error = motivo;
     return false;
   }
   out->record = q.record();
@@ -144,7 +171,9 @@ bool Selecionar(const QSqlDatabase& db, const QString& sql, const QList<std::pai
     out->rows.append(std::move(row));
   }
   if (q.lastError().isValid()) {
-    if (error) *error = DescreverErro(q.lastError());
+    const QString motivo = DescreverErro(q.lastError());
+    registrarFalha(sql, motivo);
+    if (error) *error = motivo;
     return false;
   }
   return true;
@@ -152,6 +181,7 @@ bool Selecionar(const QSqlDatabase& db, const QString& sql, const QList<std::pai
 
 bool Executar(const QSqlDatabase& db, const QString& sql, const QList<std::pair<QString, QVariant>>& params,
               QString* error, int* rowsAffected) {
+  if (FalhaInjetada(sql, error)) return false;
   QSqlQuery q(db);
   q.setForwardOnly(true);
   bool ok;
@@ -165,7 +195,9 @@ bool Executar(const QSqlDatabase& db, const QString& sql, const QList<std::pair<
     }
   }
   if (!ok) {
-    if (error) *error = DescreverErro(q.lastError());
+    const QString motivo = DescreverErro(q.lastError());
+    registrarFalha(sql, motivo);
+    if (error) *error = motivo;
     return false;
   }
   if (rowsAffected) *rowsAffected = q.numRowsAffected();

@@ -9,10 +9,27 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QLoggingCategory>
 #include <QVariant>
+#include <functional>
 #include <utility>
 
+// Logging categories of the data layer, off by default (QT_LOGGING_RULES="zq.sql.debug=true").
+// A failed statement is logged on zq.sql with its text and the driver's message.
+Q_DECLARE_LOGGING_CATEGORY(lcZqSql)
+Q_DECLARE_LOGGING_CATEGORY(lcZqEstoque)
+Q_DECLARE_LOGGING_CATEGORY(lcZqSchema)
+
 namespace zq::sql {
+
+// Fault injection for the tests of guards: while a predicate is installed, every statement
+// run through Selecionar/Executar (and so through the services and datasets) whose text it
+// accepts fails with "falha simulada". Production code never installs one.
+using PredicadoDeFalha = std::function<bool(const QString& sql)>;
+void InjetarFalha(PredicadoDeFalha predicado);
+void RemoverFalha();
+// True (and *error set) when the installed predicate makes this statement fail.
+bool FalhaInjetada(const QString& sql, QString* error);
 
 // Begins a transaction when the connection has none and ends it: Commit() commits (and
 // reports a failed commit), destruction without Commit() rolls back. Inside a transaction

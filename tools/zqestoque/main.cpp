@@ -96,13 +96,13 @@ int reprocessa(TfrmModeloFormMateriais& est, const QHash<QString, QString>& opco
     return usage(QStringLiteral("Informe o mês da competência (--month) entre 1 e 12."));
   if (opcoes.contains(QStringLiteral("--substock")) &&
       (!inteiro(opcoes.value(QStringLiteral("--substock")), 1, INT_MAX, &subestoque) ||
-       est.ResultIsEmpty(QStringLiteral("SELECT 1 FROM ESTSUBESTOQUE WHERE CODIGO = %d"), {subestoque}))) {
+       !est.ResultIsEmpty(QStringLiteral("SELECT 1 FROM ESTSUBESTOQUE WHERE CODIGO = %d"), {subestoque}).ComLinhas())) {
     tools::PrintError(QStringLiteral("Subestoque %1 não cadastrado.").arg(opcoes.value(QStringLiteral("--substock"))));
     return 1;
   }
   if (opcoes.contains(QStringLiteral("--product")) &&
       (!inteiro(opcoes.value(QStringLiteral("--product")), 1, INT_MAX, &produto) ||
-       est.ResultIsEmpty(QStringLiteral("SELECT 1 FROM PRODUTOS WHERE CODIGO = %d"), {produto}))) {
+       !est.ResultIsEmpty(QStringLiteral("SELECT 1 FROM PRODUTOS WHERE CODIGO = %d"), {produto}).ComLinhas())) {
     tools::PrintError(QStringLiteral("Produto %1 não cadastrado.").arg(opcoes.value(QStringLiteral("--product"))));
     return 1;
   }

@@ -1,5 +1,6 @@
 // Statements: Format and quoting, the single and list forms of ExecQuery, results and keys.
 #include "ZQBaseServices.h"
+#include "ZQSql.h"
 #include "ZQTestSupport.h"
 
 #include <QDir>
@@ -246,10 +247,24 @@ TEST_F(Statements, ResultsAndSimpleDataSets) {
   // No row: the type's empty value; a failing statement too, with the reason kept.
   EXPECT_EQ(svc.ResultValue(QStringLiteral("SELECT ID FROM T_ITEM WHERE ID = %d"), {6}, QMetaType::Int), QVariant(0));
   EXPECT_EQ(svc.ResultValue(QStringLiteral("SELECT NOME FROM T_ITEM WHERE ID = %d"), {6}, QMetaType::QString), QVariant(QString()));
-  EXPECT_FALSE(svc.ResultValue(QStringLiteral("SELECT X FROM NAO_EXISTE")).isValid());
+  bool ok = false;
+  EXPECT_EQ(svc.ResultValue(QStringLiteral("SELECT ID FROM T_ITEM WHERE ID = %d"), {6}, QMetaType::Int, &ok), QVariant(0));
+  EXPECT_TRUE(ok);  // no row is an answer
+  EXPECT_FALSE(svc.ResultValue(QStringLiteral("SELECT X FROM NAO_EXISTE"), {}, &ok).isValid());
+  EXPECT_FALSE(ok);  // a failure is not
   EXPECT_FALSE(svc.LastError().isEmpty());
-  EXPECT_FALSE(svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM T_ITEM WHERE ID = %d"), {5}));
-  EXPECT_TRUE(svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM T_ITEM WHERE ID = %d"), {6}));
+  // The three answers of a check.
+  EXPECT_TRUE(svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM T_ITEM WHERE ID = %d"), {5}).ComLinhas());
+  EXPECT_TRUE(svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM T_ITEM WHERE ID = %d"), {6}).SemLinhas());
+  const TZQVerificacao falha = svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM NAO_EXISTE"));
+  EXPECT_TRUE(falha.Falhou());
+  EXPECT_FALSE(falha.Motivo().isEmpty());
+  // An injected failure reaches the services like a real one, and only the statements it names.
+  zq::sql::InjetarFalha([](const QString& sql) { return sql.contains(QLatin1String("ID = 5")); });
+  EXPECT_TRUE(svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM T_ITEM WHERE ID = %d"), {5}).Falhou());
+  EXPECT_TRUE(svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM T_ITEM WHERE ID = %d"), {6}).SemLinhas());
+  zq::sql::RemoverFalha();
+  EXPECT_TRUE(svc.ResultIsEmpty(QStringLiteral("SELECT 1 FROM T_ITEM WHERE ID = %d"), {5}).ComLinhas());
 
   auto ds = svc.createSimpleDS(QStringLiteral("SELECT ID, NOME FROM T_ITEM ORDER BY ID"));
   ASSERT_TRUE(ds->Active());
