@@ -2,7 +2,7 @@
 // The test scripts' private Firebird server on loopback (scripts/fbserver.sh), for the
 // benchmarks that compare embedded and server runs. It stops when the object goes away.
 
-#include "ZQConnection.h"
+#include "data/ZQConnection.h"
 
 #include <QProcess>
 #include <QString>

@@ -6,10 +6,10 @@
 //   zq_bench_client_search [--clientes N] [--repeticoes R] [--sem-servidor]
 
 #include "ZQBenchServidor.h"
-#include "ZQConnection.h"
-#include "ZQDataSet.h"
-#include "ZQSchema.h"
-#include "uPesquisaClientesSQL.h"
+#include "data/ZQConnection.h"
+#include "data/ZQDataSet.h"
+#include "schema/ZQSchema.h"
+#include "clients/uPesquisaClientesSQL.h"
 
 #include <QCoreApplication>
 #include <QDate>

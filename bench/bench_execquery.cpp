@@ -1,9 +1,9 @@
 // Measures ExecQuery's list form against one statement at a time (each its own transaction, as
 // the single form runs) and against one prepared statement in one transaction, on an embedded
 // file and through a loopback server. The last line is ratio=list/one-at-a-time on the server.
-#include "ZQBaseServices.h"
+#include "data/ZQBaseServices.h"
 #include "ZQBenchServidor.h"
-#include "ZQConnection.h"
+#include "data/ZQConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

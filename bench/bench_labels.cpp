@@ -5,7 +5,7 @@
 // to go first; a first run only warms up. Rounds default to 7. Prints each round, the
 // medians and, last, ratio=generator/plain.
 
-#include "EstGeraEtiquetas.h"
+#include "labels/EstGeraEtiquetas.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

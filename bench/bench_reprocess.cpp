@@ -5,9 +5,9 @@
 //   zq_bench_reprocess [--produtos N] [--subestoques N] [--itens N] [--sem-servidor] [--guardar ARQUIVO]
 
 #include "ZQBenchServidor.h"
-#include "ZQConnection.h"
-#include "ZQSchema.h"
-#include "uModeloFormMateriais.h"
+#include "data/ZQConnection.h"
+#include "schema/ZQSchema.h"
+#include "inventory/uModeloFormMateriais.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "uCadClientes.h"
 
 #include "ZQClientesServices.h"
-#include "ZQDBGrid.h"
-#include "ZQDialogs.h"
-#include "ZQFormBuilder.h"
-#include "ZQSearch.h"
+#include "forms/ZQDBGrid.h"
+#include "forms/ZQDialogs.h"
+#include "forms/ZQFormBuilder.h"
+#include "forms/ZQSearch.h"
 #include "uMsgClienteJaCadastrado.h"
 #include "uPesquisaClientesNovo.h"
 

@@ -6,10 +6,10 @@
 // The member functions live in three units: uCadClientes.cpp (the record and its checks),
 // uCadClientesResponsavel.cpp (the responsible tab) and uCadClientesConvenios.cpp (the cards).
 
-#include "ZQDataSet.h"
-#include "ZQLockup.h"
-#include "uModeloCadastro.h"
-#include "zqtypes.h"
+#include "data/ZQDataSet.h"
+#include "forms/ZQLockup.h"
+#include "forms/uModeloCadastro.h"
+#include "data/zqtypes.h"
 
 #include <QDate>
 

@@ -3,10 +3,10 @@
 //   FL_STATUS  V loaded, unchanged   A loaded and changed   I added   E removed
 
 #include "ZQClientesServices.h"
-#include "ZQDBGrid.h"
-#include "ZQDialogs.h"
-#include "ZQFormBuilder.h"
-#include "ZQSearch.h"
+#include "forms/ZQDBGrid.h"
+#include "forms/ZQDialogs.h"
+#include "forms/ZQFormBuilder.h"
+#include "forms/ZQSearch.h"
 #include "uCadClientes.h"
 #include "uMsgClienteJaCadastrado.h"
 

@@ -2,9 +2,9 @@
 // and an address that can be copied from the client's.
 
 #include "ZQClientesServices.h"
-#include "ZQDialogs.h"
-#include "ZQFormBuilder.h"
-#include "ZQSearch.h"
+#include "forms/ZQDialogs.h"
+#include "forms/ZQFormBuilder.h"
+#include "forms/ZQSearch.h"
 #include "uCadClientes.h"
 
 #include <QTabWidget>

@@ -1,6 +1,6 @@
 #include "uMsgClienteJaCadastrado.h"
 
-#include "ZQModal.h"
+#include "forms/ZQModal.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // TfrmMsgClienteJaCadastrado: the notice that a CPF, document or card already belongs to
 // another client, with that client's details. Shown modally in the owner's lower right corner.
 
-#include "zqtypes.h"
+#include "data/zqtypes.h"
 
 #include <QDialog>
 

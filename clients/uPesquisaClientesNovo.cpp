@@ -1,9 +1,9 @@
 #include "uPesquisaClientesNovo.h"
 
-#include "ZQDialogs.h"
-#include "ZQHost.h"
-#include "ZQLockup.h"
-#include "ZQModal.h"
+#include "forms/ZQDialogs.h"
+#include "data/ZQHost.h"
+#include "forms/ZQLockup.h"
+#include "forms/ZQModal.h"
 #include "uCadClientes.h"
 
 #include <QCloseEvent>

@@ -4,11 +4,11 @@
 // candidates, each with a card of its details under it; the chosen client's code (and stay)
 // goes into the caller's controls.
 
-#include "ZQControls.h"
-#include "ZQDataSet.h"
-#include "uModeloMdiChild.h"
+#include "forms/ZQControls.h"
+#include "data/ZQDataSet.h"
+#include "forms/uModeloMdiChild.h"
 #include "uPesquisaClientesSQL.h"
-#include "zqtypes.h"
+#include "data/zqtypes.h"
 
 #include <QPointer>
 #include <QPushButton>

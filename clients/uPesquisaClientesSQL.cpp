@@ -1,6 +1,6 @@
 #include "uPesquisaClientesSQL.h"
 
-#include "ZQBaseServices.h"
+#include "data/ZQBaseServices.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "ZQBancoHost.h"
 
-#include "ZQSchema.h"
+#include "schema/ZQSchema.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // saved setting; otherwise the embedded default under the user's data folder, created
 // with the schema and demo data on the first run.
 
-#include "ZQConnection.h"
+#include "data/ZQConnection.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ZQLogin.h"
 
-#include "zqtypes.h"
+#include "data/zqtypes.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "ZQLoginDialog.h"
 
-#include "zqtypes.h"
+#include "data/zqtypes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

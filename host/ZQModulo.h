@@ -2,7 +2,7 @@
 // Loads the module library and gives the host its catalogue and screens. Each instance
 // holds one load of the library; the library goes away when the last one unloads.
 
-#include "ZQPkgCadastros.h"
+#include "package/ZQPkgCadastros.h"
 
 #include <QList>
 #include <QString>

@@ -3,9 +3,9 @@
 //   zqhost [--db TARGET] [--abrir CLASSE] [--list-registered]
 
 #include "ZQBancoHost.h"
-#include "ZQClassRegistry.h"
-#include "ZQConnection.h"
-#include "ZQHost.h"
+#include "forms/ZQClassRegistry.h"
+#include "data/ZQConnection.h"
+#include "data/ZQHost.h"
 #include "ZQJanelaPrincipal.h"
 #include "ZQLoginDialog.h"
 #include "ZQModulo.h"

@@ -1,6 +1,6 @@
 #include "uCadConvenios.h"
 
-#include "ZQDialogs.h"
+#include "forms/ZQDialogs.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM CONVENIOS WHERE COD = :COD");

@@ -3,7 +3,7 @@
 // belong to private operators ("8 - OPERADORAS PRIVADAS") only; other plans store
 // placeholders in them.
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadConvenios : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,8 +1,8 @@
 #include "uModeloFormMateriais.h"
 
-#include "ZQDialogs.h"
-#include "ZQIntList.h"
-#include "ZQSql.h"
+#include "forms/ZQDialogs.h"
+#include "data/ZQIntList.h"
+#include "data/ZQSql.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>

@@ -10,8 +10,8 @@
 
 #include "ZQEstServices.h"
 #include "ZQEstTypes.h"
-#include "ZQSql.h"
-#include "uModeloMdiChild.h"
+#include "data/ZQSql.h"
+#include "forms/uModeloMdiChild.h"
 
 #include <QDate>
 #include <QDateTime>

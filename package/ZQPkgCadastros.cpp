@@ -1,6 +1,6 @@
 #include "ZQPkgCadastros.h"
 
-#include "ZQClassRegistry.h"
+#include "forms/ZQClassRegistry.h"
 #include "ZQFabricas.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadAreaExame: exam areas (LAU_AREA_EXAME).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadAreaExame : public TfrmModeloCadastro {
   Q_OBJECT

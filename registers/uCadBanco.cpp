@@ -1,6 +1,6 @@
 #include "uCadBanco.h"
 
-#include "ZQDialogs.h"
+#include "forms/ZQDialogs.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM GLO_BANCO WHERE CD_BANCO = :CD_BANCO");

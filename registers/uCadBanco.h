@@ -2,7 +2,7 @@
 // TfrmCadBanco: banks (GLO_BANCO), only viewed and (de)activated here. Bank 9999 is the
 // hospital's own cash and cannot be changed.
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadBanco : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,6 +1,6 @@
 #include "uCadCidades.h"
 
-#include "ZQDialogs.h"
+#include "forms/ZQDialogs.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM CEP WHERE COD = :COD");

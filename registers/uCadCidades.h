@@ -2,7 +2,7 @@
 // TfrmCadCidades: the cities (CEP) every address points to: IBGE code, state and, for a
 // city with a single postal code, its CEP (stored as digits, shown formatted).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadCidades : public TfrmModeloCadastro {
   Q_OBJECT

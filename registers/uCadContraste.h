@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadContraste: exam contrast agents (LAU_CONTRASTE).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadContraste : public TfrmModeloCadastro {
   Q_OBJECT

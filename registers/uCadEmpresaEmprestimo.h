@@ -2,7 +2,7 @@
 // TfrmCadEmpresaEmprestimo: companies that lend or borrow materials and medicines
 // (EST_EMPRESA_EMPRESTIMO), each in a city.
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadEmpresaEmprestimo : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadEspecialidade: the fields of medicine (GLO_ESPECIALIDADES).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadEspecialidade : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,6 +1,6 @@
 #include "uCadFabricante.h"
 
-#include "ZQDialogs.h"
+#include "forms/ZQDialogs.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM EST_FABRICANTE WHERE CD_FABRICANTE = :CD_FABRICANTE");

@@ -2,7 +2,7 @@
 // TfrmCadFabricante: manufacturers of materials and medicines (EST_FABRICANTE). Two
 // manufacturers cannot share a CNPJ.
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadFabricante : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,6 +1,6 @@
 #include "uCadFeriados.h"
 
-#include "ZQDialogs.h"
+#include "forms/ZQDialogs.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM GLO_FERIADO WHERE CD_FERIADO = :CD_FERIADO");

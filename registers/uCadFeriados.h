@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadFeriados: holidays (GLO_FERIADO). Two holidays cannot share a date.
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadFeriados : public TfrmModeloCadastro {
   Q_OBJECT

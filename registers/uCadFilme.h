@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadFilme: imaging films (LAU_FILMES).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadFilme : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadICETipoUso: use types of controlled items (EST_ICE_TIPO_USO).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadICETipoUso : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadMensagens: standard messages (EST_ADICIONAL).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadMensagens : public TfrmModeloCadastro {
   Q_OBJECT

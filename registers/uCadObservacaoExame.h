@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadObservacaoExame: standard exam observations (LAU_EXAMES_OBSERVACAO).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadObservacaoExame : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,6 +1,6 @@
 #include "uCadParametroSistema.h"
 
-#include "ZQDialogs.h"
+#include "forms/ZQDialogs.h"
 
 #include <QTimer>
 

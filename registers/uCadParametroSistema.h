@@ -2,7 +2,7 @@
 // TfrmCadParametroSistema: the parameters (restrictions) of the running system, for super
 // users only.
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadParametroSistema : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadPortariaMateriais: regulatory ordinances for controlled items (ESTPORTARIA).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadPortariaMateriais : public TfrmModeloCadastro {
   Q_OBJECT

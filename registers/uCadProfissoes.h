@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadProfissoes: professions (PROFISSOES).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadProfissoes : public TfrmModeloCadastro {
   Q_OBJECT

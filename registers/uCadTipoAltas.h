@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadTipoAltas: discharge reasons (INT_TIPO_ALTA).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadTipoAltas : public TfrmModeloCadastro {
   Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadTipoInternamento: hospitalisation types (INT_TIPO_INTERNAMENTO).
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadTipoInternamento : public TfrmModeloCadastro {
   Q_OBJECT

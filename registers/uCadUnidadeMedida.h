@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadUnidadeMedida: units of measure (ESTUNIDADE), keyed by their abbreviation.
 
-#include "uModeloCadastro.h"
+#include "forms/uModeloCadastro.h"
 
 class TfrmCadUnidadeMedida : public TfrmModeloCadastro {
   Q_OBJECT

@@ -2,7 +2,7 @@
 // What the command-line tools share: reaching a database target with credentials from
 // the environment or a prompt, and reporting errors on stderr.
 
-#include "ZQConnection.h"
+#include "data/ZQConnection.h"
 
 #include <QString>
 

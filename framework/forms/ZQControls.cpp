@@ -1,6 +1,6 @@
 #include "ZQControls.h"
 
-#include "ZQBaseServices.h"
+#include "data/ZQBaseServices.h"
 
 #include <QAction>
 #include <QEvent>

@@ -3,7 +3,7 @@
 // form builder lays out beside it. Data-aware controls show a field of the current row of a
 // TZQDataSet and write what the user typed back into it (on leaving, or before a save).
 
-#include "ZQDataSet.h"
+#include "data/ZQDataSet.h"
 #include "ZQMask.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "ZQDBGrid.h"
 
-#include "ZQBaseServices.h"
+#include "data/ZQBaseServices.h"
 #include "ZQControls.h"
 #include "ZQDialogs.h"
 

@@ -3,7 +3,7 @@
 // a click on a title sorts by that column (again: the other way); each cell may be painted
 // by the screen (colours, bold, a picture, another text).
 
-#include "ZQDataSet.h"
+#include "data/ZQDataSet.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "ZQLockup.h"
 
-#include "ZQDataSet.h"
+#include "data/ZQDataSet.h"
 #include "ZQSearch.h"
 #include "ZQSqlClauses.h"
 

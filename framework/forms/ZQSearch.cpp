@@ -1,11 +1,11 @@
 #include "ZQSearch.h"
 
 #include "ZQControls.h"
-#include "ZQDataSet.h"
+#include "data/ZQDataSet.h"
 #include "ZQDialogs.h"
 #include "ZQLockup.h"
 #include "ZQModal.h"
-#include "ZQSql.h"
+#include "data/ZQSql.h"
 #include "ZQSqlClauses.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "ZQDialogs.h"
 #include "ZQLockup.h"
 #include "ZQModal.h"
-#include "ZQSql.h"
+#include "data/ZQSql.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

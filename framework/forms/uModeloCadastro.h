@@ -16,11 +16,11 @@
 // Shown by the host with show() (or inside an MDI subwindow), or through Create(...).
 
 #include "ZQControls.h"
-#include "ZQDataSet.h"
+#include "data/ZQDataSet.h"
 #include "ZQFormBuilder.h"
 #include "ZQSearch.h"
 #include "uModeloMdiChild.h"
-#include "zqtypes.h"
+#include "data/zqtypes.h"
 
 #include <QPushButton>
 #include <QVariantMap>

@@ -10,8 +10,8 @@
 // TestaPosicaoControle says the exit is not to be checked. FocarCampo puts the focus back on
 // a field at fault, also from inside an exit.
 
-#include "ZQBaseServices.h"
-#include "ZQDataSet.h"
+#include "data/ZQBaseServices.h"
+#include "data/ZQDataSet.h"
 
 #include <QHash>
 #include <QList>

@@ -2,7 +2,7 @@
 // A register to try the client screens on: the hospital, cities, health plans, professions
 // and a few clients, some hospitalised.
 
-#include "ZQScreenTest.h"
+#include "support/ZQScreenTest.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -2,10 +2,10 @@
 // save validation in its order, the responsible tab and the health-plan cards.
 
 #include "ClientesTeste.h"
-#include "ZQDBGrid.h"
-#include "uCadClientes.h"
-#include "uMsgClienteJaCadastrado.h"
-#include "uPesquisaClientesNovo.h"
+#include "forms/ZQDBGrid.h"
+#include "clients/uCadClientes.h"
+#include "clients/uMsgClienteJaCadastrado.h"
+#include "clients/uPesquisaClientesNovo.h"
 
 #include <QLabel>
 #include <QTabWidget>

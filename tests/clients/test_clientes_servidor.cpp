@@ -1,8 +1,8 @@
 // Two front-desk workstations on the loopback server registering clients at the same moment:
 // each takes a new key the way the record form does and writes the row through its dataset.
-#include "ZQBaseServices.h"
-#include "ZQDataSet.h"
-#include "ZQTestSupport.h"
+#include "data/ZQBaseServices.h"
+#include "data/ZQDataSet.h"
+#include "support/ZQTestSupport.h"
 
 #include <QDir>
 #include <atomic>

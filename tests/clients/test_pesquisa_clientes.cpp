@@ -1,9 +1,9 @@
 // The client search and the duplicate-client notice, driven as a receptionist does.
 
 #include "ClientesTeste.h"
-#include "uCadClientes.h"
-#include "uMsgClienteJaCadastrado.h"
-#include "uPesquisaClientesNovo.h"
+#include "clients/uCadClientes.h"
+#include "clients/uMsgClienteJaCadastrado.h"
+#include "clients/uPesquisaClientesNovo.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The patient search procedures and the search statement, through SQL on a real database.
 
-#include "ZQClientesServices.h"
-#include "ZQDataSet.h"
-#include "ZQTestSupport.h"
-#include "uPesquisaClientesSQL.h"
+#include "clients/ZQClientesServices.h"
+#include "data/ZQDataSet.h"
+#include "support/ZQTestSupport.h"
+#include "clients/uPesquisaClientesSQL.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The health plans record form.
-#include "ZQScreenTest.h"
-#include "uCadConvenios.h"
+#include "support/ZQScreenTest.h"
+#include "institutions/uCadConvenios.h"
 
 using namespace zq;
 using namespace zq::test;

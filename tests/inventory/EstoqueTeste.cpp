@@ -1,6 +1,6 @@
 #include "EstoqueTeste.h"
 
-#include "ZQConfigSystem.h"
+#include "data/ZQConfigSystem.h"
 
 #include <QSqlQuery>
 #include <cmath>

@@ -3,8 +3,8 @@
 // engine, with helpers that write movements the way the movement screens do (header by
 // the engine, context rows and items by hand) and read the balances back.
 
-#include "ZQScreenTest.h"
-#include "uModeloFormMateriais.h"
+#include "support/ZQScreenTest.h"
+#include "inventory/uModeloFormMateriais.h"
 
 #include <QDate>
 #include <memory>

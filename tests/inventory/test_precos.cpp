@@ -2,7 +2,7 @@
 
 #include "EstoqueTeste.h"
 
-#include "ZQConfigSystem.h"
+#include "data/ZQConfigSystem.h"
 
 using namespace zq::test;
 

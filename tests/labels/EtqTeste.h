@@ -2,7 +2,7 @@
 // What the label tests share: a system side that records what would be started, file
 // readers, and the expected bytes of a label file worked out from row and column.
 
-#include "EstGeraEtiquetas.h"
+#include "labels/EstGeraEtiquetas.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The label generator: whole files, positions and file breaks, text preparation, failures.
 
-#include "EtqCp1252.h"
+#include "labels/EtqCp1252.h"
 #include "EtqTeste.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "ZQConnection.h"
-#include "ZQSchema.h"
-#include "ZQTestSupport.h"
+#include "data/ZQConnection.h"
+#include "schema/ZQSchema.h"
+#include "support/ZQTestSupport.h"
 
 #include <QDir>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
-#include "ZQBancoHost.h"
-#include "ZQJanelaPrincipal.h"
-#include "ZQModulo.h"
-#include "ZQSchema.h"
-#include "ZQScreenTest.h"
-#include "ZQTestSupport.h"
-#include "uModeloCadastro.h"
+#include "host/ZQBancoHost.h"
+#include "host/ZQJanelaPrincipal.h"
+#include "host/ZQModulo.h"
+#include "schema/ZQSchema.h"
+#include "support/ZQScreenTest.h"
+#include "support/ZQTestSupport.h"
+#include "forms/uModeloCadastro.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "ZQLogin.h"
-#include "ZQLoginDialog.h"
-#include "ZQTestSupport.h"
+#include "host/ZQLogin.h"
+#include "host/ZQLoginDialog.h"
+#include "support/ZQTestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>

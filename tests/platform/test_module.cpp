@@ -1,6 +1,6 @@
-#include "ZQClassRegistry.h"
-#include "ZQModulo.h"
-#include "ZQTestSupport.h"
+#include "forms/ZQClassRegistry.h"
+#include "host/ZQModulo.h"
+#include "support/ZQTestSupport.h"
 
 #include <QDir>
 #include <QProcess>

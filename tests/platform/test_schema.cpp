@@ -1,6 +1,6 @@
-#include "ZQSchema.h"
-#include "ZQSqlScript.h"
-#include "ZQTestSupport.h"
+#include "schema/ZQSchema.h"
+#include "schema/ZQSqlScript.h"
+#include "support/ZQTestSupport.h"
 
 #include <QDir>
 #include <QProcess>

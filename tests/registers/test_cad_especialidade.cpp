@@ -1,6 +1,6 @@
 // The GLO_ESPECIALIDADES record form, end to end, shown in an MDI area as the host shows it.
-#include "ZQScreenTest.h"
-#include "uCadEspecialidade.h"
+#include "support/ZQScreenTest.h"
+#include "registers/uCadEspecialidade.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,6 +1,6 @@
 #include "ZQScreenTest.h"
 
-#include "ZQSearch.h"
+#include "forms/ZQSearch.h"
 
 #include <QAbstractButton>
 #include <QApplication>

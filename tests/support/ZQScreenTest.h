@@ -2,8 +2,8 @@
 // The screen-test fixture: a fresh template copy and test host (DatabaseTest), scripted
 // dialogs and modal windows, and helpers that drive real controls on the offscreen platform.
 
-#include "ZQDialogs.h"
-#include "ZQModal.h"
+#include "forms/ZQDialogs.h"
+#include "forms/ZQModal.h"
 #include "ZQTestSupport.h"
 
 #include <QList>

@@ -2,8 +2,8 @@
 // Shared fixtures: a fresh copy of the template database per test, embedded or on the
 // loopback server the test command starts, and a test host logged in on it.
 
-#include "ZQConnection.h"
-#include "ZQHost.h"
+#include "data/ZQConnection.h"
+#include "data/ZQHost.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QStringList>
 
-#include "ZQSchema.h"
-#include "ZQToolSupport.h"
+#include "schema/ZQSchema.h"
+#include "tools/ZQToolSupport.h"
 
 using namespace zq;
 

@@ -7,9 +7,9 @@
 // TARGET is a file (embedded) or host[/port]:path (server; credentials from ZQ_DB_USER /
 // ZQ_DB_PASSWORD or a prompt). Exit code 0 on success, 1 on failure, 2 on wrong usage.
 
-#include "ZQDialogs.h"
-#include "ZQToolSupport.h"
-#include "uModeloFormMateriais.h"
+#include "forms/ZQDialogs.h"
+#include "tools/ZQToolSupport.h"
+#include "inventory/uModeloFormMateriais.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // fractioned by, lot and expiry, manufacturer, barcode number. A bad line stops the run
 // before anything is written. Exit status: 0 done, 1 bad input or failed run, 2 bad usage.
 
-#include "EstGeraEtiquetas.h"
+#include "labels/EstGeraEtiquetas.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Two workstations on the loopback server: keys generated at the same moment stay distinct.
-#include "ZQBaseServices.h"
-#include "ZQTestSupport.h"
+#include "data/ZQBaseServices.h"
+#include "support/ZQTestSupport.h"
 
 #include <QDir>
 #include <QSqlQuery>

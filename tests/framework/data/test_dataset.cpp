@@ -1,6 +1,6 @@
 // Datasets: states, events, typed reads, generated writes, and in-memory lists.
-#include "ZQDataSet.h"
-#include "ZQTestSupport.h"
+#include "data/ZQDataSet.h"
+#include "support/ZQTestSupport.h"
 
 #include <QSignalSpy>
 

@@ -1,8 +1,8 @@
 // Documents, state registrations and display formats. Valid numbers were worked out by hand from
 // the check-digit rules; each invalid case changes one check digit or breaks one rule.
-#include "ZQBaseServices.h"
-#include "ZQIEValidador.h"
-#include "ZQIntList.h"
+#include "data/ZQBaseServices.h"
+#include "data/ZQIEValidador.h"
+#include "data/ZQIntList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Session, event log, configuration values, the materials configuration and client duplicates.
-#include "ZQBaseServices.h"
-#include "ZQConfigSystem.h"
-#include "ZQInfo.h"
-#include "ZQTestSupport.h"
+#include "data/ZQBaseServices.h"
+#include "data/ZQConfigSystem.h"
+#include "data/ZQInfo.h"
+#include "support/ZQTestSupport.h"
 
 using namespace zq::test;
 

@@ -1,7 +1,7 @@
 // Statements: Format and quoting, the single and list forms of ExecQuery, results and keys.
-#include "ZQBaseServices.h"
-#include "ZQSql.h"
-#include "ZQTestSupport.h"
+#include "data/ZQBaseServices.h"
+#include "data/ZQSql.h"
+#include "support/ZQTestSupport.h"
 
 #include <QDir>
 #include <QSqlQuery>

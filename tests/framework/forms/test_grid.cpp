@@ -1,6 +1,6 @@
 // The data grid: rows of a dataset, title-click sort, painted cells.
-#include "ZQDBGrid.h"
-#include "ZQScreenTest.h"
+#include "forms/ZQDBGrid.h"
+#include "support/ZQScreenTest.h"
 
 #include <QHeaderView>
 

@@ -1,9 +1,9 @@
 // Lookups and searches against a real table, GLO_ESPECIALIDADES, as the rooms screen uses it.
-#include "ZQFormBuilder.h"
-#include "ZQScreenTest.h"
-#include "ZQSearch.h"
-#include "ZQSqlClauses.h"
-#include "uModeloMdiChild.h"
+#include "forms/ZQFormBuilder.h"
+#include "support/ZQScreenTest.h"
+#include "forms/ZQSearch.h"
+#include "forms/ZQSqlClauses.h"
+#include "forms/uModeloMdiChild.h"
 
 #include <QTableWidget>
 #include <QTest>

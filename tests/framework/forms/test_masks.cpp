@@ -1,5 +1,5 @@
-#include "ZQControls.h"
-#include "ZQMask.h"
+#include "forms/ZQControls.h"
+#include "forms/ZQMask.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

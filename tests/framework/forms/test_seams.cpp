@@ -1,7 +1,7 @@
 // Messages, modal windows, leaving controls and bad input in data-aware edits.
-#include "ZQFormBuilder.h"
-#include "ZQScreenTest.h"
-#include "uModeloMdiChild.h"
+#include "forms/ZQFormBuilder.h"
+#include "support/ZQScreenTest.h"
+#include "forms/uModeloMdiChild.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "ZQEstServices.h"
 
-#include "ZQConfigSystem.h"
-#include "ZQSql.h"
+#include "data/ZQConfigSystem.h"
+#include "data/ZQSql.h"
 
 #include <QRegularExpression>
 #include <cmath>

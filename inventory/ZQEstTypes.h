@@ -2,7 +2,7 @@
 // Records of the inventory engine that the shared types (zqtypes.h) do not hold: the
 // operation catalogue and the open competences.
 
-#include "zqtypes.h"
+#include "data/zqtypes.h"
 
 #include <QDate>
 #include <array>

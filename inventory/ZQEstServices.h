@@ -4,7 +4,7 @@
 // the given TZQBaseServices (its connection); the arithmetic of positions and costs lives in
 // the database procedures PP_EST_*.
 
-#include "ZQBaseServices.h"
+#include "data/ZQBaseServices.h"
 #include "ZQEstTypes.h"
 
 #include <QDate>

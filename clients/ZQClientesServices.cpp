@@ -1,8 +1,8 @@
 #include "ZQClientesServices.h"
 
-#include "ZQControls.h"
-#include "ZQSql.h"
-#include "uModeloMdiChild.h"
+#include "forms/ZQControls.h"
+#include "data/ZQSql.h"
+#include "forms/uModeloMdiChild.h"
 
 #include <QRegularExpression>
 

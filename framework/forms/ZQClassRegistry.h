@@ -5,8 +5,23 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <span>
 
 class QWidget;
+
+// A screen an area of the module offers: its class name and its plain constructor. Each area
+// keeps a table of these beside its screens; the module looks screens up in the tables.
+struct TZQFabricaTela {
+  const char* Classe;
+  QWidget* (*Cria)(QWidget* owner);
+};
+using TZQTelasDaArea = std::span<const TZQFabricaTela>;
+
+// The plain constructor of a screen class, for the tables.
+template <class T>
+QWidget* CriaTelaComDono(QWidget* owner) {
+  return new T(owner);
+}
 
 namespace zq {
 

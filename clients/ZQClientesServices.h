@@ -3,8 +3,8 @@
 // a client's situation, cities and health plans as the client register reads them, and the
 // required controls of a form left empty.
 
-#include "ZQBaseServices.h"
-#include "zqtypes.h"
+#include "data/ZQBaseServices.h"
+#include "data/zqtypes.h"
 
 #include <QDate>
 #include <QString>
