@@ -5,6 +5,7 @@
 //   zq_bench_reprocess [--produtos N] [--subestoques N] [--itens N] [--sem-servidor] [--guardar ARQUIVO]
 
 #include "ZQBenchServidor.h"
+#include "support/ZQGeraEstoque.h"
 #include "data/ZQConnection.h"
 #include "schema/ZQSchema.h"
 #include "inventory/uModeloFormMateriais.h"
@@ -28,10 +29,6 @@ namespace {
 const QString kConn = QStringLiteral("bench");
 constexpr int kAno = 2025, kMes = 11;
 
-struct Parametros {
-  int produtos = 5000, subestoques = 10, itens = 200000;
-};
-
 struct Posicao {
   double q = 0, c = 0;
 };
@@ -47,82 +44,6 @@ struct Resultado {
 bool falha(const QSqlQuery& q, const char* onde) {
   std::fprintf(stderr, "%s: %s\n", onde, qPrintable(q.lastError().text()));
   return false;
-}
-
-// The month: products in sub-stocks, an opening balance in October for each, and items of
-// entries by invoice, adjustments, return invoices and exits in movements of ten items.
-bool Gera(QSqlDatabase db, const Parametros& p) {
-  std::mt19937 rng(42);
-  auto sorteia = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
-  if (!db.transaction()) return false;
-  QSqlQuery q(db);
-  q.prepare(QStringLiteral("INSERT INTO ESTSUBESTOQUE (CODIGO, DESCRICAO, DT_CADASTRO) VALUES (?, ?, '01.01.2020')"));
-  for (int s = 1; s <= p.subestoques; ++s) {
-    q.addBindValue(s);
-    q.addBindValue(QStringLiteral("SUBESTOQUE %1").arg(s));
-    if (!q.exec()) return falha(q, "subestoque");
-  }
-  q.prepare(QStringLiteral("INSERT INTO PRODUTOS (CODIGO, NOME, GRUPO, DT_CADASTRO) VALUES (?, ?, '1.01', '01.01.2020')"));
-  for (int i = 1; i <= p.produtos; ++i) {
-    q.addBindValue(i);
-    q.addBindValue(QStringLiteral("PRODUTO %1").arg(i));
-    if (!q.exec()) return falha(q, "produto");
-  }
-  q.prepare(QStringLiteral("INSERT INTO ESTPRODUTOESTOQUE (CODPRODUTO, CODSUBESTOQUE, ANO, MES, QUANTIDADE, CUSTOMEDIO) "
-                           "VALUES (?, ?, 2025, 10, ?, ?)"));
-  for (int i = 1; i <= p.produtos; ++i)
-    for (int s = 1; s <= p.subestoques; ++s) {
-      q.addBindValue(i);
-      q.addBindValue(s);
-      q.addBindValue(double(sorteia(0, 50)));
-      q.addBindValue(sorteia(100, 5000) / 100.0);
-      if (!q.exec()) return falha(q, "saldo");
-    }
-  QSqlQuery cab(db), nota(db), item(db);
-  cab.prepare(QStringLiteral("INSERT INTO ESTMOVICONTROL (NUMERO, DESCRICAO, TIPO_OPERACAO, USUARIO, REG_CONFIRMADO) "
-                             "VALUES (?, 'BENCH', ?, 1, 'T')"));
-  nota.prepare(QStringLiteral("INSERT INTO ESTENTRADANF (CODIGO, CONTROL, ENTRADA_DEVOLUCAO_SAIDA) VALUES (?, ?, ?)"));
-  item.prepare(QStringLiteral(
-      "INSERT INTO ESTMOVIQUANTIDADE (CODIGO, PRODUTO, CONTROL, SUB_ESTOQUE_ORIGEN, SUB_ESTOQUE_DESTINO, QUANTIDADE, "
-      "QUANTIDADE_DEVOLVIDA, CUSTO_NF, DATA_MOVIMENTO, TIPO_OPERACAO, COMPETENCIA_ANO, COMPETENCIA_MES, REG_CONFIRMADO) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2025, 11, 'T')"));
-  int codigo = 0;
-  for (int control = 1; codigo < p.itens; ++control) {
-    const int r = sorteia(0, 99);
-    const QString tipo = r < 30 ? QStringLiteral("ENF") : r < 35 ? QStringLiteral("EAC") : r < 40 ? QStringLiteral("ENF")
-                         : r < 75 ? QStringLiteral("SPA") : QStringLiteral("SCO");
-    const bool devolucao = r >= 35 && r < 40;
-    const bool entrada = (tipo == QLatin1String("ENF") || tipo == QLatin1String("EAC")) && !devolucao;
-    const int sub = sorteia(1, p.subestoques);
-    cab.addBindValue(control);
-    cab.addBindValue(tipo);
-    if (!cab.exec()) return falha(cab, "cabeçalho");
-    if (tipo == QLatin1String("ENF")) {
-      nota.addBindValue(control);
-      nota.addBindValue(control);
-      nota.addBindValue(devolucao ? QStringLiteral("D") : QStringLiteral("E"));
-      if (!nota.exec()) return falha(nota, "nota");
-    }
-    for (int k = 0; k < 10 && codigo < p.itens; ++k) {
-      const double quantidade = sorteia(1, 20);
-      item.addBindValue(++codigo);
-      item.addBindValue(sorteia(1, p.produtos));
-      item.addBindValue(control);
-      item.addBindValue(entrada ? QVariant() : QVariant(sub));
-      item.addBindValue(entrada ? QVariant(sub) : QVariant());
-      item.addBindValue(quantidade);
-      item.addBindValue(tipo == QLatin1String("SPA") && sorteia(0, 9) == 0 ? 1.0 : 0.0);
-      item.addBindValue(entrada && tipo == QLatin1String("ENF") ? sorteia(100, 6000) / 100.0 : 0.0);
-      item.addBindValue(QDate(kAno, kMes, sorteia(1, 30)));
-      item.addBindValue(tipo);
-      if (!item.exec()) return falha(item, "item");
-    }
-  }
-  q.finish();
-  cab.finish();
-  nota.finish();
-  item.finish();
-  return db.commit();
 }
 
 bool Le(QSqlDatabase db, Resultado* r) {
@@ -309,7 +230,7 @@ bool Iguais(const Resultado& a, const Resultado& b, const char* oque) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  Parametros p;
+  zq::test::TMesDeEstoque p{5000, 10, 200000};
   bool servidor = true;
   QString guardar;  // where to keep a copy of the generated month
   const QStringList args = app.arguments();
@@ -329,7 +250,7 @@ int main(int argc, char** argv) {
   QElapsedTimer t;
   t.start();
   if (!zq::CreateDatabase(local, {}, &erro) || !zq::OpenDatabase(local, {}, kConn, &erro) ||
-      !zq::schema::Upgrade(QSqlDatabase::database(kConn), &erro) || !Gera(QSqlDatabase::database(kConn), p)) {
+      !zq::schema::Upgrade(QSqlDatabase::database(kConn), &erro) || !zq::test::GeraMesDeEstoque(QSqlDatabase::database(kConn), p, &erro)) {
     std::fprintf(stderr, "%s\n", qPrintable(erro));
     return 1;
   }

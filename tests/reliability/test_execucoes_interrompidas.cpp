@@ -1,0 +1,157 @@
+// Runs killed with SIGKILL in the middle of their work: a rerun ends where a clean run ends.
+
+#include "support/ZQGeraEstoque.h"
+#include "support/ZQTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace zq::test;
+
+// The tables a reprocessing writes, each row as text, sorted.
+const QStringList kTabelasDeEstoque = {
+    QStringLiteral("ESTPRODUTOESTOQUE"),  QStringLiteral("ESTMOVIQUANTIDADE"),
+    QStringLiteral("SUMARIO_MOVIMENTOS_PRODUTO"), QStringLiteral("ESTCOMPETENCIA"),
+    QStringLiteral("ESTCOMPETENCIA_ITENS"), QStringLiteral("PRODUTOS"),
+    QStringLiteral("FAT_CONF_PRODUTO_PRECO"), QStringLiteral("EST_LOTE_ESTOQUE"),
+    QStringLiteral("EST_LOTE_ESTOQUE_ITENS")};
+
+QString ValorComoTexto(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("NULL");
+  if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 17);
+  return v.toString();
+}
+
+QStringList Despejo(const QString& arquivo, const QStringList& tabelas) {
+  const QString conn = QStringLiteral("despejo");
+  QStringList linhas;
+  {
+    zq::ConnectionTarget alvo;
+    alvo.path = arquivo;
+    QString erro;
+    if (!zq::OpenDatabase(alvo, {}, conn, &erro)) {
+      ADD_FAILURE() << erro.toStdString();
+      return {};
+    }
+    QSqlQuery q(QSqlDatabase::database(conn));
+    q.setForwardOnly(true);
+    for (const QString& t : tabelas) {
+      if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(t))) {
+        ADD_FAILURE() << t.toStdString();
+        continue;
+      }
+      QStringList desta;
+      while (q.next()) {
+        const QSqlRecord r = q.record();
+        QStringList campos;
+        for (int i = 0; i < r.count(); ++i) campos << r.fieldName(i) + QLatin1Char('=') + ValorComoTexto(r.value(i));
+        desta << t + QLatin1Char('|') + campos.join(QLatin1Char('|'));
+      }
+      desta.sort();
+      linhas << desta;
+    }
+  }
+  zq::CloseDatabase(conn);
+  return linhas;
+}
+
+QString Programa(const char* nome) { return QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QString::fromLatin1(nome)); }
+
+// A database with a generated month of stock: 20,000 items over 400 products in 8 sub-stocks.
+QString BancoComMes(const QString& pasta) {
+  const QString arquivo = CopyTemplate(pasta, QStringLiteral("mes.fdb"));
+  if (arquivo.isEmpty()) return {};
+  const QString conn = QStringLiteral("gera");
+  QString erro;
+  {
+    zq::ConnectionTarget alvo;
+    alvo.path = arquivo;
+    if (!zq::OpenDatabase(alvo, {}, conn, &erro) ||
+        !GeraMesDeEstoque(QSqlDatabase::database(conn), TMesDeEstoque{400, 8, 20000, 2025, 11, 7}, &erro)) {
+      ADD_FAILURE() << erro.toStdString();
+      zq::CloseDatabase(conn);
+      return {};
+    }
+  }
+  zq::CloseDatabase(conn);
+  return arquivo;
+}
+
+QStringList ArgumentosDoReprocesso(const QString& arquivo) {
+  return {QStringLiteral("reprocess"), QStringLiteral("--db"), arquivo, QStringLiteral("--year"), QStringLiteral("2025"),
+          QStringLiteral("--month"), QStringLiteral("11")};
+}
+
+// Runs to the end; the time it took, or -1 when it failed.
+qint64 RodaAteOFim(const QString& programa, const QStringList& args) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  QElapsedTimer t;
+  t.start();
+  p.start(programa, args);
+  if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    ADD_FAILURE() << programa.toStdString() << " falhou: " << p.readAll().toStdString();
+    return -1;
+  }
+  return t.elapsed();
+}
+
+TEST(ExecucoesInterrompidas, ReprocessoMortoNoMeioERepetidoTerminaComoUmLimpo) {
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  QElapsedTimer rel; rel.start();
+  const QString original = BancoComMes(pasta.path());
+  std::printf("DBG gerado %lld\n", (long long)rel.elapsed()); std::fflush(stdout);
+  ASSERT_FALSE(original.isEmpty());
+  const QString limpo = pasta.filePath(QStringLiteral("limpo.fdb"));
+  ASSERT_TRUE(QFile::copy(original, limpo));
+  const QStringList antes = Despejo(original, kTabelasDeEstoque);
+  std::printf("DBG despejo %lld\n", (long long)rel.elapsed()); std::fflush(stdout);
+
+  const QString zqestoque = Programa("zqestoque");
+  const qint64 duracao = RodaAteOFim(zqestoque, ArgumentosDoReprocesso(limpo));
+  ASSERT_GT(duracao, 0);
+  const QStringList esperado = Despejo(limpo, kTabelasDeEstoque);
+  ASSERT_NE(esperado, antes) << "the clean run changed nothing: the month does not exercise the reprocessing";
+
+  // Killed at two points of the run; each rerun must end exactly where the clean run ended.
+  int mortos = 0;
+  for (const double fracao : {0.3, 0.7}) {
+    SCOPED_TRACE(fracao);
+    const QString morto = pasta.filePath(QStringLiteral("morto.fdb"));
+    QFile::remove(morto);
+    ASSERT_TRUE(QFile::copy(original, morto));
+    QProcess p;
+    p.start(zqestoque, ArgumentosDoReprocesso(morto));
+    ASSERT_TRUE(p.waitForStarted());
+    if (!p.waitForFinished(int(duracao * fracao))) {
+      p.kill();  // SIGKILL
+      p.waitForFinished();
+      ++mortos;
+    }
+    std::printf("DBG morto %lld\n", (long long)rel.elapsed()); std::fflush(stdout);
+    ASSERT_GT(RodaAteOFim(zqestoque, ArgumentosDoReprocesso(morto)), 0);
+    std::printf("DBG repetido %lld\n", (long long)rel.elapsed()); std::fflush(stdout);
+    const QStringList obtido = Despejo(morto, kTabelasDeEstoque);
+    EXPECT_EQ(obtido.size(), esperado.size());
+    for (qsizetype i = 0; i < std::min(obtido.size(), esperado.size()); ++i)
+      if (obtido[i] != esperado[i]) {
+        ADD_FAILURE() << "first difference:\n  clean:  " << esperado[i].toStdString() << "\n  killed: "
+                      << obtido[i].toStdString();
+        break;
+      }
+  }
+  EXPECT_GT(mortos, 0) << "no run was still going when it was to be killed";
+  std::printf("reprocesso de 20000 itens: %lld ms limpo, %d execuções mortas e repetidas, despejo de %lld linhas igual\n",
+              static_cast<long long>(duracao), mortos, static_cast<long long>(esperado.size()));
+}
+
+}  // namespace
