@@ -53,7 +53,8 @@ TZQJanelaPrincipal::TZQJanelaPrincipal(TZQModulo& modulo, const QString& descric
   setCentralWidget(FArea);
   statusBar()->addPermanentWidget(new QLabel(descricaoSessao, this));
   montaMenus();
-  resize(QSize(1200, 800).boundedTo(screen()->availableGeometry().size()));
+  // Room left for the window's frame, which is not known before it is shown.
+  resize(QSize(1200, 800).boundedTo(screen()->availableGeometry().size() * 0.9));
 }
 
 void TZQJanelaPrincipal::montaMenus() {
@@ -80,7 +81,8 @@ void TZQJanelaPrincipal::montaMenus() {
   QMenu* sistema = menuBar()->addMenu(sistemaTexto);
   sistema->addAction(QStringLiteral("&Fechar todas as telas"), this, [this] { FechaTelas(); });
   sistema->addSeparator();
-  sistema->addAction(QStringLiteral("&Sair"), QKeySequence::Quit, this, &QWidget::close);
+  // Ctrl+Q by name: QKeySequence::Quit is empty under some keyboard schemes.
+  sistema->addAction(QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
   for (auto& [subsistema, telas] : grupos) {
     std::sort(telas.begin(), telas.end(),
               [&](const Entrada& a, const Entrada& b) { return collator.compare(a.texto, b.texto) < 0; });

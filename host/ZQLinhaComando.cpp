@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QList>
 
+#include <algorithm>
+
 namespace zq::host {
 
 namespace {
@@ -39,7 +41,14 @@ const QCommandLineOption* opcaoDeNome(const QString& nome) {
 QString descreveErro(const QCommandLineParser& parser, const QStringList& argumentos) {
   if (!parser.unknownOptionNames().isEmpty()) {
     QStringList nomes;
-    for (const QString& n : parser.unknownOptionNames()) nomes << comTracos(n);
+    for (const QString& n : parser.unknownOptionNames()) {
+      // The parser gives the bare name; it was written with two dashes if one argument says so.
+      const QString longa = QStringLiteral("--") + n;
+      const bool comDois = std::any_of(argumentos.begin(), argumentos.end(), [&](const QString& a) {
+        return a == longa || a.startsWith(longa + QLatin1Char('='));
+      });
+      nomes << (comDois ? longa : QStringLiteral("-") + n);
+    }
     return nomes.size() == 1 ? QStringLiteral("Opção desconhecida: %1.").arg(nomes.first())
                              : QStringLiteral("Opções desconhecidas: %1.").arg(nomes.join(QStringLiteral(", ")));
   }
