@@ -71,12 +71,12 @@ void TZQJanelaPrincipal::montaMenus() {
                                       QString::fromLatin1(c.Classe)};
   QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
-  const QString sistemaTitulo = QStringLiteral("Sistema"), janelasTitulo = QStringLiteral("Janelas"),
-                ajudaTitulo = QStringLiteral("Ajuda");
+  // The host's own menus choose their letters first, so they keep them whatever the
+  // module's menus are called.
   QSet<QChar> usadas;
-  const QString sistemaTexto = comMnemonico(sistemaTitulo, &usadas);
-  const QString janelasTexto = comMnemonico(janelasTitulo, &usadas);
-  const QString ajudaTexto = comMnemonico(ajudaTitulo, &usadas);
+  const QString sistemaTexto = comMnemonico(QStringLiteral("Sistema"), &usadas);
+  const QString janelasTexto = comMnemonico(QStringLiteral("Janelas"), &usadas);
+  const QString ajudaTexto = comMnemonico(QStringLiteral("Ajuda"), &usadas);
 
   QMenu* sistema = menuBar()->addMenu(sistemaTexto);
   sistema->addAction(QStringLiteral("&Fechar todas as telas"), this, [this] { FechaTelas(); });

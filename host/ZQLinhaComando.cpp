@@ -110,6 +110,7 @@ QStringList Argumentos(int argc, char** argv) {
 
 LinhaComando LeLinhaComando(const QStringList& argumentos) {
   QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);  // -db as --db
   parser.addOptions(opcoes());
   if (!parser.parse(argumentos)) return recusa(descreveErro(parser, argumentos));
   if (!parser.positionalArguments().isEmpty())

@@ -307,7 +307,7 @@ TEST(HostCommandLine, AnswersInPortugueseWithTheExitCodeOfEachCase) {
       {{QStringLiteral("--help")}, 0, "Uso: zqhost [opções]"},
       {{QStringLiteral("-h")}, 0, "--db <alvo>"},
       {{QStringLiteral("--bogus")}, 2, "zqhost: Opção desconhecida: --bogus."},
-      {{QStringLiteral("-x"), QStringLiteral("--y")}, 2, "zqhost: Opções desconhecidas: -x, --y."},
+      {{QStringLiteral("-x"), QStringLiteral("--yz")}, 2, "zqhost: Opções desconhecidas: -x, --yz."},
       {{QStringLiteral("--db")}, 2, "zqhost: Falta o valor da opção --db."},
       {{QStringLiteral("--list-registered=sim")}, 2, "zqhost: A opção --list-registered não aceita valor."},
       {{QStringLiteral("banco.fdb")}, 2, "zqhost: Argumento inesperado: banco.fdb."},
@@ -339,7 +339,7 @@ TEST(HostCommandLine, AnswersInPortugueseWithTheExitCodeOfEachCase) {
 }
 
 TEST(HostCommandLine, KeepsTheOptionsTheHostRunsWith) {
-  const host::LinhaComando l = host::LeLinhaComando({QStringLiteral("zqhost"), QStringLiteral("--db"),
+  const host::LinhaComando l = host::LeLinhaComando({QStringLiteral("zqhost"), QStringLiteral("-db"),
                                                      QStringLiteral("srv/3051:/dados/h.fdb"), QStringLiteral("--abrir"),
                                                      QStringLiteral("TfrmCadBanco"), QStringLiteral("--list-registered")});
   EXPECT_EQ(l.saida, -1) << l.texto.toStdString();
