@@ -1,56 +1,132 @@
 #include "ZQJanelaPrincipal.h"
 
+#include "data/ZQHost.h"
 #include "ZQModulo.h"
+#include "schema/ZQSchema.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCollator>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
 #include <QStatusBar>
 #include <map>
+
+namespace {
+
+// The title with a mnemonic no other menu of the bar has: the first free letter that starts
+// a word, else any free letter (plain ASCII, so that Alt+letter works on every keyboard).
+QString comMnemonico(const QString& titulo, QSet<QChar>* usadas) {
+  const auto livre = [&](qsizetype i) {
+    const QChar c = titulo[i];
+    return c.unicode() < 128 && c.isLetter() && !usadas->contains(c.toLower());
+  };
+  qsizetype escolha = -1;
+  for (qsizetype i = 0; i < titulo.size() && escolha < 0; ++i)
+    if ((i == 0 || titulo[i - 1].isSpace()) && livre(i)) escolha = i;
+  for (qsizetype i = 0; i < titulo.size() && escolha < 0; ++i)
+    if (livre(i)) escolha = i;
+  QString texto = titulo;
+  texto.replace(QLatin1Char('&'), QLatin1String("&&"));
+  if (escolha < 0) return texto;
+  usadas->insert(titulo[escolha].toLower());
+  return texto.insert(escolha + titulo.left(escolha).count(QLatin1Char('&')), QLatin1Char('&'));
+}
+
+}  // namespace
 
 TZQJanelaPrincipal::TZQJanelaPrincipal(TZQModulo& modulo, const QString& descricaoSessao, QWidget* parent)
     : QMainWindow(parent), FModulo(modulo) {
   setWindowTitle(QStringLiteral("ZQ Cadastros"));
   FArea = new QMdiArea(this);
   FArea->setViewMode(QMdiArea::SubWindowView);
+  // With scroll bars the area scrolls over screens larger than itself; without them it grows
+  // the main window to fit them (on tiling, too), past the edges of the screen.
+  FArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  FArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(FArea);
   statusBar()->addPermanentWidget(new QLabel(descricaoSessao, this));
   montaMenus();
-  resize(1200, 800);
+  // Room left for the window's frame, which is not known before it is shown.
+  resize(QSize(1200, 800).boundedTo(screen()->availableGeometry().size() * 0.9));
 }
 
 void TZQJanelaPrincipal::montaMenus() {
-  // One menu per subsystem, its screens in alphabetical order of caption.
-  std::map<int, QList<TZQClasseCatalogo>> grupos;
+  // One menu per subsystem, its screens in alphabetical order of their entries. Screens that
+  // other screens open with data of their own have no entry.
+  struct Entrada {
+    QString texto;
+    QString classe;
+  };
+  std::map<int, QList<Entrada>> grupos;
   for (const TZQClasseCatalogo& c : FModulo.Catalogo())
-    if (c.Tipo == ckTela || c.Tipo == ckAuxiliar) grupos[c.Subsistema] << c;
+    if (c.Tipo == ckTela)
+      grupos[c.Subsistema] << Entrada{QString::fromUtf8(c.Menu ? c.Menu : c.Caption).trimmed(),
+                                      QString::fromLatin1(c.Classe)};
   QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
-  std::map<int, QMenu*> menus;
+
+  // The host's own menus choose their letters first, so they keep them whatever the
+  // module's menus are called.
+  QSet<QChar> usadas;
+  const QString sistemaTexto = comMnemonico(QStringLiteral("Sistema"), &usadas);
+  const QString janelasTexto = comMnemonico(QStringLiteral("Janelas"), &usadas);
+  const QString ajudaTexto = comMnemonico(QStringLiteral("Ajuda"), &usadas);
+
+  QMenu* sistema = menuBar()->addMenu(sistemaTexto);
+  sistema->addAction(QStringLiteral("&Fechar todas as telas"), this, [this] { FechaTelas(); });
+  sistema->addSeparator();
+  // Ctrl+Q by name: QKeySequence::Quit is empty under some keyboard schemes.
+  sistema->addAction(QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
   for (auto& [subsistema, telas] : grupos) {
-    std::sort(telas.begin(), telas.end(), [&](const TZQClasseCatalogo& a, const TZQClasseCatalogo& b) {
-      return collator.compare(QString::fromUtf8(a.Caption), QString::fromUtf8(b.Caption)) < 0;
-    });
-    QMenu* menu = new QMenu(FModulo.NomeSubsistema(subsistema), this);
-    menus[subsistema] = menu;
-    for (const TZQClasseCatalogo& c : telas) {
-      const QString classe = QString::fromLatin1(c.Classe);
-      QAction* action = menu->addAction(QString::fromUtf8(c.Caption).trimmed());
-      action->setObjectName(classe);
-      connect(action, &QAction::triggered, this, [this, classe] { AbreTela(classe); });
+    std::sort(telas.begin(), telas.end(),
+              [&](const Entrada& a, const Entrada& b) { return collator.compare(a.texto, b.texto) < 0; });
+    QMenu* menu = menuBar()->addMenu(comMnemonico(FModulo.NomeSubsistema(subsistema), &usadas));
+    for (const Entrada& e : telas) {
+      QString texto = e.texto;
+      QAction* action = menu->addAction(texto.replace(QLatin1Char('&'), QLatin1String("&&")));
+      action->setObjectName(e.classe);
+      connect(action, &QAction::triggered, this, [this, classe = e.classe] { AbreTela(classe); });
     }
   }
-  QMenu* sistema = menuBar()->addMenu(QStringLiteral("&Sistema"));
-  sistema->addAction(QStringLiteral("Fechar todas as telas"), FArea, &QMdiArea::closeAllSubWindows);
-  sistema->addSeparator();
-  sistema->addAction(QStringLiteral("Sair"), QKeySequence::Quit, this, &QWidget::close);
-  for (auto& [subsistema, menu] : menus) menuBar()->addMenu(menu);
-  QMenu* janelas = menuBar()->addMenu(QStringLiteral("&Janelas"));
-  janelas->addAction(QStringLiteral("Lado a lado"), FArea, &QMdiArea::tileSubWindows);
-  janelas->addAction(QStringLiteral("Em cascata"), FArea, &QMdiArea::cascadeSubWindows);
+  QMenu* janelas = menuBar()->addMenu(janelasTexto);
+  janelas->addAction(QStringLiteral("&Lado a lado"), FArea, &QMdiArea::tileSubWindows);
+  janelas->addAction(QStringLiteral("Em &cascata"), FArea, &QMdiArea::cascadeSubWindows);
+  QMenu* ajuda = menuBar()->addMenu(ajudaTexto);
+  ajuda->addAction(QStringLiteral("&Sobre"), this,
+                   [this] { QMessageBox::about(this, QStringLiteral("Sobre o ZQ Cadastros"), TextoSobre()); });
+}
+
+QString TZQJanelaPrincipal::TextoSobre() const {
+  TFrmConecta* host = zq::Host();
+  QString erro;
+  const int versao = zq::schema::CurrentVersion(host->SQLCnPrincipal(), &erro);
+  const TUserInfo usuario = host->GetzqInfoUserConnected();
+  return QStringLiteral("ZQ Cadastros, versão %1\n\nBanco de dados: %2\nVersão do esquema: %3\nUsuário conectado: %4 (%5)")
+      .arg(QStringLiteral(ZQ_VERSAO), host->SQLCnPrincipal().databaseName(),
+           versao < 0 ? QStringLiteral("não foi possível ler (%1)").arg(erro) : QString::number(versao),
+           usuario.Nome, QString::number(usuario.Codigo));
+}
+
+bool TZQJanelaPrincipal::FechaTelas() {
+  QList<QPointer<QMdiSubWindow>> ordem;
+  for (QMdiSubWindow* sub : FArea->subWindowList(QMdiArea::StackingOrder)) ordem.prepend(sub);  // top first
+  for (const QPointer<QMdiSubWindow>& sub : ordem) {
+    if (!sub) continue;  // went with a screen closed before it
+    FArea->setActiveSubWindow(sub);
+    if (!sub->close()) return false;
+  }
+  return true;
+}
+
+void TZQJanelaPrincipal::closeEvent(QCloseEvent* e) {
+  if (FechaTelas()) QMainWindow::closeEvent(e);
+  else e->ignore();
 }
 
 bool TZQJanelaPrincipal::AbreTela(const QString& classe) {

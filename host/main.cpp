@@ -1,17 +1,17 @@
 // zqhost: the host application. Opens the database, logs the user in, loads the module
 // and shows its screens in an MDI window.
-//   zqhost [--db TARGET] [--abrir CLASSE] [--list-registered]
+//   zqhost [--db TARGET] [--abrir CLASSE] [--list-registered] [--help]
 
 #include "ZQBancoHost.h"
 #include "forms/ZQClassRegistry.h"
 #include "data/ZQConnection.h"
 #include "data/ZQHost.h"
 #include "ZQJanelaPrincipal.h"
+#include "ZQLinhaComando.h"
 #include "ZQLoginDialog.h"
 #include "ZQModulo.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -53,29 +53,25 @@ bool pedeCredenciais(const zq::ConnectionTarget& target, zq::DbCredentials* c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help is answered before the window system is needed; the rest once Qt has taken its
+  // own arguments (-platform, -style ...).
+  if (const auto ajuda = zq::host::LeLinhaComando(zq::host::Argumentos(argc, argv)); ajuda.saida == 0) {
+    std::cout << ajuda.texto.toStdString() << std::flush;
+    return 0;
+  }
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("ZQ"));
   QApplication::setApplicationName(QStringLiteral("zqhost"));
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("ZQ Cadastros"));
-  parser.addHelpOption();
-  const QCommandLineOption dbOption(QStringLiteral("db"),
-                                    QStringLiteral("Banco de dados: arquivo (embarcado) ou servidor[/porta]:caminho."),
-                                    QStringLiteral("alvo"));
-  const QCommandLineOption listOption(QStringLiteral("list-registered"),
-                                      QStringLiteral("Carrega o módulo e lista as classes registradas."));
-  const QCommandLineOption openOption(QStringLiteral("abrir"),
-                                      QStringLiteral("Abre a tela da classe informada logo após a entrada."),
-                                      QStringLiteral("classe"));
-  parser.addOption(dbOption);
-  parser.addOption(listOption);
-  parser.addOption(openOption);
-  parser.process(app);
+  const zq::host::LinhaComando linha = zq::host::LeLinhaComando(QApplication::arguments());
+  if (linha.saida >= 0) {
+    (linha.saida == 0 ? std::cout : std::cerr) << linha.texto.toStdString() << std::flush;
+    return linha.saida;
+  }
 
   TZQModulo modulo;
   QString error;
-  if (parser.isSet(listOption)) {
+  if (linha.listar) {
     if (!modulo.Carregar(&error)) {
       std::cerr << error.toStdString() << std::endl;
       return 1;
@@ -86,7 +82,7 @@ int main(int argc, char** argv) {
 
   zq::PrepareFirebirdEnvironment();
   bool padrao = false;
-  const QString banco = zq::host::EscolheBanco(parser.value(dbOption), &padrao);
+  const QString banco = zq::host::EscolheBanco(linha.banco, &padrao);
   const auto target = zq::ConnectionTarget::parse(banco, &error);
   if (!target) {
     erro(error);
@@ -146,7 +142,7 @@ int main(int argc, char** argv) {
     TZQJanelaPrincipal janela(modulo, QStringLiteral("%1 | %2 | %3")
                                           .arg(host.GetzqInfoUserConnected().Nome, sistema, target->databaseName()));
     janela.show();
-    if (parser.isSet(openOption)) janela.AbreTela(parser.value(openOption));
+    if (!linha.abrir.isEmpty()) janela.AbreTela(linha.abrir);
     rc = QApplication::exec();
   }
   zq::SetHost(nullptr);

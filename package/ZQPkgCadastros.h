@@ -20,6 +20,7 @@ struct TZQClasseCatalogo {
   int Subsistema;  // 1..11, see ZQNomeSubsistema
   TZQTipoClasse Tipo;
   bool Registrada;  // put into the class registry when the module loads
+  const char* Menu = nullptr;  // the menu entry when it must say more than the caption
 };
 
 using TZQCriaTela = QWidget* (*)(QWidget* owner);

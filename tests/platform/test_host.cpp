@@ -1,5 +1,6 @@
 #include "host/ZQBancoHost.h"
 #include "host/ZQJanelaPrincipal.h"
+#include "host/ZQLinhaComando.h"
 #include "host/ZQModulo.h"
 #include "schema/ZQSchema.h"
 #include "support/ZQScreenTest.h"
@@ -12,14 +13,33 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace zq;
 
 namespace {
 class HostTest : public test::DatabaseTest {};
 class HostScreens : public test::ScreenTest {};
+
+QString moduloPath() { return QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("libZQPkgCadastros.so")); }
+
+// Runs the action and returns the text of the message box it shows (closed at once).
+QString NoticeOf(const std::function<void()>& action) {
+  QString notice;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      notice = box->text();
+      box->accept();
+    }
+  });
+  action();
+  return notice;
 }
+}  // namespace
 
 TEST_F(HostTest, CompanyDataIsCachedUntilCleaned) {
   test::Exec(db(), QStringLiteral("UPDATE EMPRESA SET FORNECEDOR = 'HOSPITAL A', UF = 'SC', CEP = '88000000', "
@@ -79,47 +99,84 @@ TEST_F(HostTest, ClientRegistrationHookAnswersOrDeclines) {
   EXPECT_EQ(host->clientRegistrationCalls, 2);
 }
 
-TEST_F(HostTest, MenusListEveryScreenOfTheCatalogue) {
-  TZQModulo modulo(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("libZQPkgCadastros.so")));
+TEST_F(HostTest, MenusListTheScreensAClerkOpensEachMenuWithItsOwnMnemonic) {
+  TZQModulo modulo(moduloPath());
   QString error;
   ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
   {
     TZQJanelaPrincipal janela(modulo, QStringLiteral("teste"));
     janela.show();
-    QStringList captions;
-    for (QAction* menu : janela.menuBar()->actions())
-      if (menu->menu())
-        for (QAction* a : menu->menu()->actions())
-          if (!a->objectName().isEmpty()) captions << a->objectName();
+    QHash<QString, QString> entradas;  // class -> menu text
+    QStringList mnemonicos;
+    QMenu* ajuda = nullptr;
+    for (QAction* menu : janela.menuBar()->actions()) {
+      if (!menu->menu()) continue;
+      SCOPED_TRACE(menu->text().toStdString());
+      const QKeySequence m = QKeySequence::mnemonic(menu->text());
+      EXPECT_FALSE(m.isEmpty());
+      EXPECT_EQ(menu->text().count(QLatin1Char('&')), 1);
+      mnemonicos << m.toString();
+      if (menu->text().remove(QLatin1Char('&')) == QLatin1String("Ajuda")) ajuda = menu->menu();
+      for (QAction* a : menu->menu()->actions())
+        if (!a->objectName().isEmpty()) entradas.insert(a->objectName(), a->text());
+    }
+    EXPECT_EQ(QSet<QString>(mnemonicos.begin(), mnemonicos.end()).size(), mnemonicos.size()) << mnemonicos.join(QLatin1Char(' ')).toStdString();
+
+    // Every screen the host may open has its entry; screens opened by other screens with
+    // data of their own have none.
     int telas = 0;
     for (const auto& c : modulo.Catalogo()) {
-      if (c.Tipo != ckTela && c.Tipo != ckAuxiliar) continue;
-      ++telas;
-      EXPECT_TRUE(captions.contains(QString::fromLatin1(c.Classe))) << c.Classe;
+      if (c.Tipo == ckTela) ++telas;
+      EXPECT_EQ(entradas.contains(QString::fromLatin1(c.Classe)), c.Tipo == ckTela) << c.Classe;
     }
-    EXPECT_EQ(captions.size(), telas);
+    EXPECT_EQ(entradas.size(), telas);
+    EXPECT_EQ(entradas.value(QStringLiteral("TfrmCadClientes")), QStringLiteral("Cadastro de clientes"));
+    EXPECT_EQ(entradas.value(QStringLiteral("TfrmCadClientesSimplificado")),
+              QStringLiteral("Cadastro de clientes (simplificado)"));
 
     // A screen this build does not have yet gives a notice, never a crash.
-    QString notice;
-    QTimer::singleShot(0, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        notice = box->text();
-        box->accept();
-      }
-    });
-    EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmCadMaterial")));
-    EXPECT_EQ(notice, QStringLiteral("Esta tela ainda não está disponível nesta versão."));
-    // A notice other screens open with their own data says so.
-    QTimer::singleShot(0, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        notice = box->text();
-        box->accept();
-      }
-    });
-    EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmMsgClienteJaCadastrado")));
-    EXPECT_EQ(notice, QStringLiteral("Esta tela é aberta a partir de outra tela do sistema."));
+    EXPECT_EQ(NoticeOf([&] { EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmCadMaterial"))); }),
+              QStringLiteral("Esta tela ainda não está disponível nesta versão."));
+    // Asked for by name, a notice other screens open with their own data says so.
+    EXPECT_EQ(NoticeOf([&] { EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmMsgClienteJaCadastrado"))); }),
+              QStringLiteral("Esta tela é aberta a partir de outra tela do sistema."));
+
+    // Ajuda › Sobre: version, database, schema version and the connected user.
+    ASSERT_TRUE(ajuda);
+    QAction* sobre = nullptr;
+    for (QAction* a : ajuda->actions())
+      if (a->text() == QLatin1String("&Sobre")) sobre = a;
+    ASSERT_TRUE(sobre);
+    const QString texto = NoticeOf([&] { sobre->trigger(); });
+    EXPECT_TRUE(texto.contains(QStringLiteral("versão %1").arg(QLatin1String(ZQ_VERSAO)))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Banco de dados: ") + dbPath)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Versão do esquema: %1").arg(schema::LatestVersion()))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Usuário conectado: ADMINISTRADOR (1)"))) << texto.toStdString();
   }
   modulo.Descarregar();
+}
+
+TEST_F(HostTest, TilingKeepsTheMainWindowInsideTheScreen) {
+  TZQModulo modulo(moduloPath());
+  QString error;
+  ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
+  TZQJanelaPrincipal janela(modulo, QStringLiteral("teste"));
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+  const QRect tela = janela.screen()->availableGeometry();
+  EXPECT_TRUE(tela.contains(janela.frameGeometry()));
+  for (int i = 0; i < 5; ++i) {
+    auto* w = new QWidget;
+    w->setMinimumSize(tela.width() * 2 / 3, tela.height() * 2 / 3);
+    janela.Area()->addSubWindow(w)->show();
+  }
+  QApplication::processEvents();
+  EXPECT_TRUE(tela.contains(janela.frameGeometry())) << "screens opened";
+  janela.Area()->tileSubWindows();
+  QApplication::processEvents();
+  EXPECT_TRUE(tela.contains(janela.frameGeometry())) << "tiled";
+  for (QMdiSubWindow* sub : janela.Area()->subWindowList())
+    EXPECT_GE(sub->widget()->width(), tela.width() * 2 / 3);  // the area scrolls instead
 }
 
 TEST(HostDatabase, DefaultDatabaseIsCreatedWithDemoData) {
@@ -148,7 +205,7 @@ TEST(HostDatabase, DefaultDatabaseIsCreatedWithDemoData) {
 }
 
 TEST_F(HostScreens, MenuOpensScreensInTheMdiAreaUnlessTheyRefuse) {
-  TZQModulo modulo(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("libZQPkgCadastros.so")));
+  TZQModulo modulo(moduloPath());
   QString error;
   ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
   {
@@ -177,4 +234,120 @@ TEST_F(HostScreens, MenuOpensScreensInTheMdiAreaUnlessTheyRefuse) {
     Settle();
   }
   modulo.Descarregar();
+}
+
+TEST_F(HostScreens, QuittingAsksEachChangedScreenAndANoKeepsTheApplicationOpen) {
+  TZQModulo modulo(moduloPath());
+  QString error;
+  ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
+  {
+    TZQJanelaPrincipal janela(modulo, QStringLiteral("teste"));
+    Show(&janela);
+    // Two code-table screens with a new row typed in, and one left as it was, on top.
+    for (const QString& classe : {QStringLiteral("TfrmCadProfissoes"), QStringLiteral("TfrmCadFilme")}) {
+      ASSERT_TRUE(janela.AbreTela(classe));
+      auto* form = qobject_cast<TfrmModeloCadastro*>(janela.Area()->subWindowList().last()->widget());
+      ASSERT_TRUE(form);
+      Settle();
+      PressEnter(form->ZQDBEdtBtn1);
+      Type(form->ZQDBEdit1, QStringLiteral("NÃO GRAVADO"));
+    }
+    ASSERT_TRUE(janela.AbreTela(QStringLiteral("TfrmCadBanco")));
+    Settle();
+    const QString pergunta =
+        QStringLiteral("As alterações deste registro ainda não foram gravadas e serão perdidas. Deseja continuar?");
+    const auto titulos = [&] {
+      QStringList t;
+      for (QMdiSubWindow* sub : janela.Area()->subWindowList()) t << sub->widget()->windowTitle();
+      return t;
+    };
+
+    // Ctrl+Q: the screens close one by one from the top; the unchanged one goes, the first
+    // changed one asks and its No stops there, the application open.
+    dialogs.Answer(DlgButton::No);
+    QTest::keyClick(&janela, Qt::Key_Q, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(dialogs.Texts().join(QLatin1Char('|')).toStdString(), pergunta.toStdString());
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(titulos().join(QLatin1Char('|')).toStdString(), "Cadastro de profissões|Cadastro de filmes");
+
+    // The title bar's close: one changed screen gives its row up, the other says No.
+    dialogs.Clear();
+    dialogs.Answer(DlgButton::Yes);
+    dialogs.Answer(DlgButton::No);
+    EXPECT_FALSE(janela.close());
+    Settle();
+    EXPECT_EQ(dialogs.Texts().join(QLatin1Char('|')).toStdString(), (pergunta + QLatin1Char('|') + pergunta).toStdString());
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(titulos().join(QLatin1Char('|')).toStdString(), "Cadastro de profissões");
+
+    // Sistema › Sair, answered Yes: everything closes, nothing was written.
+    dialogs.Clear();
+    dialogs.Answer(DlgButton::Yes);
+    QAction* sair = nullptr;
+    for (QAction* a : janela.menuBar()->actions().first()->menu()->actions())
+      if (a->text() == QLatin1String("&Sair")) sair = a;
+    ASSERT_TRUE(sair);
+    sair->trigger();
+    Settle();
+    EXPECT_EQ(dialogs.Texts().join(QLatin1Char('|')).toStdString(), pergunta.toStdString());
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_TRUE(janela.Area()->subWindowList().isEmpty());
+    EXPECT_EQ(test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PROFISSOES WHERE NM_PROFISSAO = 'NÃO GRAVADO'")).toInt(), 0);
+  }
+  modulo.Descarregar();
+}
+
+TEST(HostCommandLine, AnswersInPortugueseWithTheExitCodeOfEachCase) {
+  const struct {
+    QStringList args;
+    int exitCode;
+    const char* says;  // on standard output for 0, on standard error otherwise
+  } cases[] = {
+      {{QStringLiteral("--help")}, 0, "Uso: zqhost [opções]"},
+      {{QStringLiteral("-h")}, 0, "--db <alvo>"},
+      {{QStringLiteral("--bogus")}, 2, "zqhost: Opção desconhecida: --bogus."},
+      {{QStringLiteral("-x"), QStringLiteral("--yz")}, 2, "zqhost: Opções desconhecidas: -x, --yz."},
+      {{QStringLiteral("--db")}, 2, "zqhost: Falta o valor da opção --db."},
+      {{QStringLiteral("--list-registered=sim")}, 2, "zqhost: A opção --list-registered não aceita valor."},
+      {{QStringLiteral("banco.fdb")}, 2, "zqhost: Argumento inesperado: banco.fdb."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+    QProcess p;
+    // --help needs no window system at all.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (c.exitCode == 0) {
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+      env.remove(QStringLiteral("DISPLAY"));
+      env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    p.setProcessEnvironment(env);
+    p.start(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("zqhost")), c.args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.exitCode);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    const QString& said = c.exitCode == 0 ? out : err;
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+    // The usage comes with every answer, in Portuguese only.
+    EXPECT_TRUE(said.contains(QStringLiteral("Uso: zqhost [opções]"))) << said.toStdString();
+    for (const char* english : {"Usage:", "Options:", "Unknown option", "Missing value", "Displays"})
+      EXPECT_FALSE(said.contains(QLatin1String(english))) << english;
+  }
+}
+
+TEST(HostCommandLine, KeepsTheOptionsTheHostRunsWith) {
+  const host::LinhaComando l = host::LeLinhaComando({QStringLiteral("zqhost"), QStringLiteral("-db"),
+                                                     QStringLiteral("srv/3051:/dados/h.fdb"), QStringLiteral("--abrir"),
+                                                     QStringLiteral("TfrmCadBanco"), QStringLiteral("--list-registered")});
+  EXPECT_EQ(l.saida, -1) << l.texto.toStdString();
+  EXPECT_EQ(l.banco, QStringLiteral("srv/3051:/dados/h.fdb"));
+  EXPECT_EQ(l.abrir, QStringLiteral("TfrmCadBanco"));
+  EXPECT_TRUE(l.listar);
+  const host::LinhaComando nada = host::LeLinhaComando({QStringLiteral("zqhost")});
+  EXPECT_EQ(nada.saida, -1);
+  EXPECT_TRUE(nada.banco.isEmpty());
+  EXPECT_FALSE(nada.listar);
 }
