@@ -885,7 +885,7 @@ TEST_F(CartoesClientes, CardsAreWrittenWithTheClientOrNotAtAll) {
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join('|').toStdString();
     EXPECT_EQ(Coluna(key, "NOME"), QVariant("CARLOS ALBERTO DE SOUZA"));
     EXPECT_EQ(Coluna(key, "CEP"), QVariant("80420090"));
-    EXPECT_EQ(Cartoes(key), QStringList{"2:P-10:A MESMA:"});
+    EXPECT_EQ(Cartoes(key), QStringList{"2:P-10:O MESMO:"});
   }
 }
 
@@ -916,7 +916,7 @@ TEST_F(CartoesClientes, AModalSaveWithACardClosesWithoutAsking) {
   Settle();
   EXPECT_FALSE(aberta);
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join('|').toStdString();
-  EXPECT_EQ(Cartoes(key), QStringList{"2:P-77:A MESMA:"});
+  EXPECT_EQ(Cartoes(key), QStringList{"2:P-77:O MESMO:"});
 }
 
 // Every check of the form that reads the database refuses when it could not run: one
