@@ -27,32 +27,41 @@ QString FormataNR_PRONTUARIO(const QString& prontuario) {
   return digitos.rightJustified(8, QLatin1Char('0'));
 }
 
-TStatusPaciente GetStatusPaciente(TZQBaseServices& s, int cdCliente) {
+namespace {
+void Responde(bool* ok, bool valor) {
+  if (ok) *ok = valor;
+}
+}  // namespace
+
+TStatusPaciente GetStatusPaciente(TZQBaseServices& s, int cdCliente, bool* ok) {
   const auto ds = s.createSimpleDS(
       QStringLiteral("SELECT CD_INTERNAMENTO, SITUACAO FROM PP_INT_SITUACAO_PACIENTE(%d)"), {cdCliente});
-  if (ds->IsEmpty() || ds->FieldByName(QStringLiteral("CD_INTERNAMENTO"))->IsNull()) return spNenhum;
+  Responde(ok, ds->Active());
+  if (!ds->Active() || ds->IsEmpty() || ds->FieldByName(QStringLiteral("CD_INTERNAMENTO"))->IsNull()) return spNenhum;
   const QString situacao = ds->FieldByName(QStringLiteral("SITUACAO"))->AsString();
   if (situacao == QLatin1String("I")) return spInternado;
   if (situacao == QLatin1String("F")) return spFalecido;
   return spLiberado;
 }
 
-QString GetUFCidade(TZQBaseServices& s, int cdCidade) {
-  return s.ResultValue(QStringLiteral("SELECT UF FROM CEP WHERE COD = %d"), {cdCidade}, QMetaType::QString)
+QString GetUFCidade(TZQBaseServices& s, int cdCidade, bool* ok) {
+  return s.ResultValue(QStringLiteral("SELECT UF FROM CEP WHERE COD = %d"), {cdCidade}, QMetaType::QString, ok)
       .toString()
       .trimmed();
 }
 
-int GetCodCidadeEmpresa(TZQBaseServices& s) {
-  return s.ResultValue(QStringLiteral("SELECT CD_CIDADE FROM EMPRESA WHERE REGISTRO = 1"), {}, QMetaType::Int).toInt();
+int GetCodCidadeEmpresa(TZQBaseServices& s, bool* ok) {
+  return s.ResultValue(QStringLiteral("SELECT CD_CIDADE FROM EMPRESA WHERE REGISTRO = 1"), {}, QMetaType::Int, ok)
+      .toInt();
 }
 
-TConvenioInfo GetConvenioInfo(TZQBaseServices& s, int cdConvenio) {
+TConvenioInfo GetConvenioInfo(TZQBaseServices& s, int cdConvenio, bool* ok) {
   TConvenioInfo info;
   const auto ds = s.createSimpleDS(
       QStringLiteral("SELECT COD, CONVENIO, TP_CONVENIO, ATIVO, FL_VALIDADE_CARTEIRA FROM CONVENIOS WHERE COD = %d"),
       {cdConvenio});
-  if (ds->IsEmpty()) return info;
+  Responde(ok, ds->Active());
+  if (!ds->Active() || ds->IsEmpty()) return info;
   info.Codigo = ds->FieldByName(QStringLiteral("COD"))->AsInteger();
   info.Nome = ds->FieldByName(QStringLiteral("CONVENIO"))->AsString();
   info.Tipo = ds->FieldByName(QStringLiteral("TP_CONVENIO"))->AsInteger();
@@ -61,19 +70,32 @@ TConvenioInfo GetConvenioInfo(TZQBaseServices& s, int cdConvenio) {
   return info;
 }
 
-bool MatriculaConvenioValida(TZQBaseServices& s, int cdConvenio, const QString& matricula) {
+bool MatriculaConvenioValida(TZQBaseServices& s, int cdConvenio, const QString& matricula, bool* ok) {
   static const QRegularExpression formato(QStringLiteral("^[0-9A-Za-z./ -]{1,30}$"));
+  Responde(ok, true);
   const QString m = matricula.trimmed();
   if (!formato.match(m).hasMatch()) return false;
-  if (GetConvenioInfo(s, cdConvenio).Tipo == 1) return TZQBaseServices::CheckCNS(m);
+  bool lido = false;
+  const TConvenioInfo info = GetConvenioInfo(s, cdConvenio, &lido);
+  if (!lido) {
+    Responde(ok, false);
+    return false;
+  }
+  if (info.Tipo == 1) return TZQBaseServices::CheckCNS(m);
   return true;
 }
 
-QWidget* CamposObrigatoriosNulos(const TfrmModeloMdiChild& form, TZQDataSet* ds) {
+QWidget* CamposObrigatoriosNulos(const TfrmModeloMdiChild& form, TZQDataSet* ds, QString* erro) {
   QStringList obrigatorias;
   if (ds && !ds->TableName().isEmpty()) {
     const QStringList chave = ds->KeyFields();
-    for (const zq::sql::Coluna& c : zq::sql::ColunasDaTabela(ds->Connection(), ds->TableName()))
+    QString falha;
+    const QList<zq::sql::Coluna> colunas = zq::sql::ColunasDaTabela(ds->Connection(), ds->TableName(), &falha);
+    if (colunas.isEmpty()) {
+      if (erro) *erro = falha.isEmpty() ? QStringLiteral("a tabela %1 não foi encontrada.").arg(ds->TableName()) : falha;
+      return nullptr;
+    }
+    for (const zq::sql::Coluna& c : colunas)
       if (c.obrigatoria && !c.calculada && !chave.contains(c.nome, Qt::CaseInsensitive)) obrigatorias << c.nome;
   }
   for (QWidget* w : form.findChildren<QWidget*>()) {

@@ -22,21 +22,25 @@ int GetDiferencaDatasDias(const QDate& de, const QDate& ate);
 // The medical record number shown: its digits, at least eight, zero-padded ("00001234").
 QString FormataNR_PRONTUARIO(const QString& prontuario);
 
+// The probes below read the database: *ok (when given) is false when the statement could not
+// run, and s.LastError() tells why; the answer is then the empty one and decides nothing.
+
 // The client's situation from the latest stay: hospitalised, deceased, released, or none
 // when the client was never admitted (or does not exist).
-TStatusPaciente GetStatusPaciente(TZQBaseServices& s, int cdCliente);
+TStatusPaciente GetStatusPaciente(TZQBaseServices& s, int cdCliente, bool* ok = nullptr);
 // The state of a city ("" when there is no such city).
-QString GetUFCidade(TZQBaseServices& s, int cdCidade);
+QString GetUFCidade(TZQBaseServices& s, int cdCidade, bool* ok = nullptr);
 // The hospital's city (EMPRESA.CD_CIDADE, 0 when not set).
-int GetCodCidadeEmpresa(TZQBaseServices& s);
+int GetCodCidadeEmpresa(TZQBaseServices& s, bool* ok = nullptr);
 // A health plan's settings (Codigo 0 when there is no such plan).
-TConvenioInfo GetConvenioInfo(TZQBaseServices& s, int cdConvenio);
+TConvenioInfo GetConvenioInfo(TZQBaseServices& s, int cdConvenio, bool* ok = nullptr);
 // A card number the plan accepts: 1 to 30 letters, digits, spaces, '.', '-' or '/'; for a
 // public-health plan (CONVENIOS.TP_CONVENIO 1) a valid national health card (CNS).
-bool MatriculaConvenioValida(TZQBaseServices& s, int cdConvenio, const QString& matricula);
+bool MatriculaConvenioValida(TZQBaseServices& s, int cdConvenio, const QString& matricula, bool* ok = nullptr);
 
 // The first control of the form bound to a field of ds that is required (marked Required or
-// a NOT NULL column other than the key) and blank; null when none.
-QWidget* CamposObrigatoriosNulos(const TfrmModeloMdiChild& form, TZQDataSet* ds);
+// a NOT NULL column other than the key) and blank; null when none. When the table's columns
+// could not be read, *erro tells why and the answer decides nothing.
+QWidget* CamposObrigatoriosNulos(const TfrmModeloMdiChild& form, TZQDataSet* ds, QString* erro = nullptr);
 
 }  // namespace zq::clientes

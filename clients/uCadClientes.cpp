@@ -94,8 +94,9 @@ TfrmCadClientes::~TfrmCadClientes() {
 
 void TfrmCadClientes::MontaIdentificacao() {
   TZQFormBuilder b(tabIdentificacao, ZQDataSet1);
-  edtCPF = b.Edit(QStringLiteral("CPF_CLI"), QStringLiteral("CPF:"), 16);
-  edtCPF->setMaxLength(14);
+  // A CPF or a CNPJ, typed formatted (up to 18 characters) and stored as digits.
+  edtCPF = b.Edit(QStringLiteral("CPF_CLI"), QStringLiteral("CPF:"), 19);
+  edtCPF->setMaxLength(18);
   cbxTipoDoc = b.Combo(QStringLiteral("TIPODOC"), QStringLiteral("Tipo doc.:"),
                        {QStringLiteral("RG"), QStringLiteral("NAS"), QStringLiteral("PIS"), QStringLiteral("IND"),
                         QStringLiteral("IGN")},
@@ -271,8 +272,42 @@ bool TfrmCadClientes::SoNumerosESeparadores(const QString& s) {
   return permitido.match(s).hasMatch();
 }
 
-bool TfrmCadClientes::CepValidoParaCidade(const QString& cep, int cdCidade) {
-  return SoNumerosESeparadores(cep) && SomenteNumeros(cep).size() == 8 && CepValido(SomenteNumeros(cep), cdCidade);
+bool TfrmCadClientes::CepValidoParaCidade(const QString& cep, int cdCidade, bool* ok) {
+  if (ok) *ok = true;
+  if (!SoNumerosESeparadores(cep) || SomenteNumeros(cep).size() != 8) return false;
+  const auto cidade = createSimpleDS(QStringLiteral("SELECT UF, CEP FROM CEP WHERE COD = %d"), {cdCidade});
+  if (!cidade->Active()) {
+    if (ok) *ok = false;
+    return false;
+  }
+  if (cidade->IsEmpty()) return false;
+  // A city with a CEP of its own takes only that one.
+  const QString cepCidade = SomenteNumeros(cidade->FieldByName(QStringLiteral("CEP"))->AsString());
+  if (!cepCidade.isEmpty()) return SomenteNumeros(cep) == cepCidade;
+  return CepValido(cep, cidade->FieldByName(QStringLiteral("UF"))->AsString());
+}
+
+bool TfrmCadClientes::VerificaCep(TZQDBEdit* edit, TZQLockup* cidade) {
+  const QString texto = edit->text().trimmed();
+  const int cdCidade = cidade->text().toInt();
+  if (cdCidade <= 0 || (SomenteNumeros(texto).isEmpty() && SoNumerosESeparadores(texto))) return true;
+  bool ok = false;
+  if (CepValidoParaCidade(texto, cdCidade, &ok)) {
+    edit->setText(FormataCep(SomenteNumeros(texto)));
+    return true;
+  }
+  if (!ok) {
+    NaoVerificado(QStringLiteral("o CEP"), LastError(), edit);
+    return false;
+  }
+  zq::MsgInformation(Format(kMsgCep, {cidade->Display()->text()}), this);
+  FocarCampo(edit);
+  return false;
+}
+
+void TfrmCadClientes::NaoVerificado(const QString& oque, const QString& motivo, QWidget* focus) {
+  zq::MsgWarning(NaoFoiPossivelVerificar(oque, motivo), this);
+  FocaNoCampo(focus);
 }
 
 QList<QWidget*> TfrmCadClientes::ControlesDaAba(int index) const { return FOrdemAbas.value(index); }
@@ -343,7 +378,6 @@ void TfrmCadClientes::ZQDBEdtBtn1ButtonClick() {
     }
     AbreRegistro(chave.toInt());
   }
-  FocaChaveSeDesativado();
 }
 
 bool TfrmCadClientes::HaAlteracoes() const {
@@ -355,14 +389,26 @@ bool TfrmCadClientes::HaAlteracoes() const {
   return false;
 }
 
-void TfrmCadClientes::ZQDBEdtBtn1Exit() {
-  TfrmModeloCadastro::ZQDBEdtBtn1Exit();
-  FocaChaveSeDesativado();
-}
-
-// An inactive client is not worked on: back to the key.
-void TfrmCadClientes::FocaChaveSeDesativado() {
-  if (ZQDataSet1->State() == TDataSetState::dsEdit && !chkAtivo->isChecked()) FocarCampo(ZQDBEdtBtn1);
+void TfrmCadClientes::RecusaSeDesativado() {
+  const int registro = Texto(QStringLiteral("REGISTRO")).toInt();
+  LimpaCadastro();
+  AtualizaGridConvenios();
+  if (!FCadUserInfo.SuperUsuario) {
+    zq::MsgInformation(QStringLiteral("Este cliente encontra-se desativado, impossível continuar!\r\n\r\nPara ATIVAR o "
+                                      "cliente, um superusuário deve abri-lo neste cadastro e confirmar a ativação."),
+                       this);
+    return;
+  }
+  if (!zq::MsgConfirmation(QStringLiteral("Este cliente encontra-se desativado, impossível continuar!\r\n\r\nDeseja "
+                                          "ATIVAR o cliente?"),
+                           zq::DlgButton::No, this))
+    return;
+  if (!ExecQuery(QStringLiteral("UPDATE CLIENTES SET FL_ATIVO = 'T' WHERE REGISTRO = %d"), {registro})) {
+    zq::MsgError(QStringLiteral("Não foi possível ativar o cliente:\r\n%1").arg(LastError()), this);
+    return;
+  }
+  // Opened once this event is over: the dataset that fired it is still on the stack.
+  QMetaObject::invokeMethod(this, [this, registro] { AbreRegistro(registro); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -409,10 +455,9 @@ void TfrmCadClientes::ZQDataSet1AfterEdit(TZQDataSet& ds) {
   for (const QString& fone : kTelefones) formata(fone, &TZQBaseServices::FormataTelefone);
   if (Texto(QStringLiteral("TIPODOC")).toUpper() == QLatin1String("PIS"))
     formata(QStringLiteral("CGC"), &TZQBaseServices::FormataPIS);
-  if (!chkAtivo->isChecked()) {
-    zq::MsgInformation(QStringLiteral("Este cliente encontra-se desativado, impossível continuar!\r\n\r\nPara ATIVAR o "
-                                      "cliente vá ao menu Cadastros / Clientes / Ativar/Desativar cliente"),
-                       this);
+  if (Texto(QStringLiteral("FL_ATIVO")) != QLatin1String("T")) {
+    RecusaSeDesativado();
+    return;
   }
   if (UF2().isEmpty())
     SetUF(QStringLiteral("UF2"), GetUFCidade(*this, ds.FieldByName(QStringLiteral("CD_CIDADE_RESPONSAVEL"))->AsInteger()));
@@ -446,18 +491,77 @@ void TfrmCadClientes::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
   ds.FieldByName(QStringLiteral("CD_USUARIO"))->SetValue(FCadUserInfo.Codigo);
 }
 
+namespace {
+// Thrown from inside the base save when the cards could not be written: the save's
+// transaction ends without a commit on the way out, and the base neither clears the form
+// nor closes it.
+struct TCartoesNaoGravados {
+  QString motivo;
+};
+}  // namespace
+
+void TfrmCadClientes::executeAfterSave() {
+  TfrmModeloCadastro::executeAfterSave();
+  if (!AtualizaStatusCartaoConvenio()) throw TCartoesNaoGravados{LastError()};
+}
+
 bool TfrmCadClientes::BitBtn1Click() {
-  if (Editando()) {
+  const bool editando = Editando();
+  if (editando) {
     if (!UpdateRecord(ZQDataSet1) || !UpdateRecord(dsUF)) return false;
     if (!PossoGravar()) return false;
   }
-  if (!TfrmModeloCadastro::BitBtn1Click()) return false;
-  // The cards follow the client in a batch of their own: all of them or none.
-  if (!AtualizaStatusCartaoConvenio())
-    zq::MsgError(QStringLiteral("O cliente foi gravado, mas não foi possível gravar os seus convênios:\r\n%1")
-                     .arg(LastError()),
+  const TDigitado digitado = Digitado();
+  try {
+    if (TfrmModeloCadastro::BitBtn1Click()) {
+      AtualizaGridConvenios();  // the form is empty again (or closing)
+      return true;
+    }
+  } catch (const TCartoesNaoGravados& falha) {
+    zq::MsgError(QStringLiteral("Não foi possível gravar os convênios do cliente; nada foi gravado:\r\n%1")
+                     .arg(falha.motivo),
                  this);
-  return true;
+  }
+  // The row was posted, but its transaction did not commit: what was typed comes back.
+  if (editando && !Editando()) RestauraDigitado(digitado);
+  return false;
+}
+
+TfrmCadClientes::TDigitado TfrmCadClientes::Digitado() const {
+  TDigitado d;
+  if (ZQDataSet1->Active())
+    for (const QString& f : ZQDataSet1->FieldNames()) d.Campos.insert(f, ZQDataSet1->FieldByName(f)->Value());
+  d.UF = UF();
+  d.UF2 = UF2();
+  d.Responsavel = cbxResponsavel->currentIndex();
+  d.EnderecoResponsavel = grpEnderecoResponsavel->isEnabled();
+  const QStringList campos = cdsCartaoConvenio->FieldNames();
+  for (int row = 0; row < cdsCartaoConvenio->RecordCount(); ++row) {
+    QVariantList linha;
+    for (const QString& f : campos) linha << cdsCartaoConvenio->RowValue(row, f);
+    d.Cartoes << linha;
+  }
+  return d;
+}
+
+void TfrmCadClientes::RestauraDigitado(const TDigitado& d) {
+  // Read again as the database has it (edit), or started again with its key (insert), so
+  // that the next save compares with what is stored; then the typing goes back on top.
+  if (!AbreRegistro(d.Campos.value(QStringLiteral("REGISTRO"))) || !Editando()) return;
+  for (auto it = d.Campos.cbegin(); it != d.Campos.cend(); ++it) ZQDataSet1->FieldByName(it.key())->SetValue(it.value());
+  for (TZQDataControl* c : DataControls(ZQDataSet1)) c->LoadFromField();
+  SetUF(QStringLiteral("UF"), d.UF);
+  SetUF(QStringLiteral("UF2"), d.UF2);
+  {
+    const QSignalBlocker bloqueio(cbxResponsavel);
+    cbxResponsavel->setCurrentIndex(d.Responsavel);
+  }
+  AplicaTipoResponsavel();
+  grpEnderecoResponsavel->setEnabled(d.EnderecoResponsavel);
+  cdsCartaoConvenio->EmptyDataSet();
+  for (const QVariantList& linha : d.Cartoes) cdsCartaoConvenio->AppendRecord(linha);
+  cdsCartaoConvenio->First();
+  ProcuraRegistrosLockups();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -481,12 +585,19 @@ bool TfrmCadClientes::PossoGravar() {
   const QString cpf = Texto(QStringLiteral("CPF_CLI"));
   const QDate nascimento = ZQDataSet1->FieldByName(QStringLiteral("NASCIMENTO"))->AsDate();
 
-  if (QWidget* nulo = CamposObrigatoriosNulos(*this, ZQDataSet1))
+  auto naoVerificado = [this](const QString& oque, const QString& motivo, QWidget* focus) {
+    NaoVerificado(oque, motivo, focus);
+    return false;
+  };
+  QString erro;
+  QWidget* nulo = CamposObrigatoriosNulos(*this, ZQDataSet1, &erro);
+  if (!erro.isEmpty()) return naoVerificado(QStringLiteral("os campos obrigatórios"), erro, ZQDBEdit1);
+  if (nulo)
     return info(QStringLiteral("Existem campos obrigatórios que não foram preenchidos, por favor verifique"), nulo);
   const QString nome = Texto(QStringLiteral("NOME"));
   if (!nome.isEmpty() && !isNomeValido(nome))
-    return info(QStringLiteral("O nome que foi informado não é válido.\r\nEle deve conter somente letras, nunca números, "
-                               "acentos, virgulas,\r\npontos, ou qualquer outro tipo de caracteres."),
+    return info(QStringLiteral("O nome que foi informado não é válido.\r\nEle deve conter letras, e pode ter acentos, "
+                               "espaços, apóstrofos, hífens e pontos;\r\nnunca números, vírgulas ou outros caracteres."),
                 ZQDBEdit1);
   if (tipoDoc != QLatin1String("IND") && tipoDoc != QLatin1String("IGN") && cgc.isEmpty() && cpf.isEmpty())
     return info(QStringLiteral("Você precisa informar algum documento para identificação do cliente"), campo("CGC"));
@@ -501,11 +612,14 @@ bool TfrmCadClientes::PossoGravar() {
   if (nascimento > QDate::currentDate())
     return info(QStringLiteral("Data de nascimento nao pode ser maior a atual, verifique!"), campo("NASCIMENTO"));
   TDetalhesCliente outro;
-  const QString documento = tipoDoc == QLatin1String("PIS") ? SomenteNumeros(cgc) : cgc;
-  if (!cgc.isEmpty() && DocumentoJaCadastrado(registro, documento, &outro)) {
-    MostraDuplicado(outro, QStringLiteral("Este documento, pertence ao cliente"));
-    FocaNoCampo(campo("CGC"));
-    return false;
+  if (!cgc.isEmpty()) {
+    const TZQVerificacao documento = DocumentoJaCadastrado(registro, cgc, &outro);
+    if (documento.Falhou()) return naoVerificado(QStringLiteral("o documento"), documento.Motivo(), campo("CGC"));
+    if (documento.ComLinhas()) {
+      MostraDuplicado(outro, QStringLiteral("Este documento, pertence ao cliente"));
+      FocaNoCampo(campo("CGC"));
+      return false;
+    }
   }
   // An empty mother's name or e-mail passes.
   const QString mae = Texto(QStringLiteral("MAE"));
@@ -514,16 +628,23 @@ bool TfrmCadClientes::PossoGravar() {
                QStringLiteral("Preenchimento Incorreto!"), campo("MAE"));
   const QString email = Texto(QStringLiteral("EMAIL"));
   if (!email.isEmpty() && !isEmailValido(email)) return box(kMsgEmail, kTituloEmail, campo("EMAIL"));
-  if (!SomenteNumeros(cpf).isEmpty() && CpfJaCadastrado(registro, cpf, &outro)) {
-    MostraDuplicado(outro, QStringLiteral("Este CPF, pertence ao cliente"));
-    FocaNoCampo(campo("CPF_CLI"));
-    return false;
+  if (!SomenteNumeros(cpf).isEmpty()) {
+    const TZQVerificacao cpfOutro = CpfJaCadastrado(registro, cpf, &outro);
+    if (cpfOutro.Falhou()) return naoVerificado(QStringLiteral("o CPF"), cpfOutro.Motivo(), campo("CPF_CLI"));
+    if (cpfOutro.ComLinhas()) {
+      MostraDuplicado(outro, QStringLiteral("Este CPF, pertence ao cliente"));
+      FocaNoCampo(campo("CPF_CLI"));
+      return false;
+    }
   }
   const QString cep = Texto(QStringLiteral("CEP"));
   const int cidade = ZQDataSet1->FieldByName(QStringLiteral("CODCIDADE"))->AsInteger();
-  if ((!SomenteNumeros(cep).isEmpty() || !SoNumerosESeparadores(cep)) && cidade > 0 &&
-      !CepValidoParaCidade(cep, cidade))
-    return info(Format(kMsgCep, {lkpCidade->Display()->text()}), campo("CEP"));
+  if ((!SomenteNumeros(cep).isEmpty() || !SoNumerosESeparadores(cep)) && cidade > 0) {
+    bool verificado = false;
+    const bool valido = CepValidoParaCidade(cep, cidade, &verificado);
+    if (!verificado) return naoVerificado(QStringLiteral("o CEP"), LastError(), campo("CEP"));
+    if (!valido) return info(Format(kMsgCep, {lkpCidade->Display()->text()}), campo("CEP"));
+  }
   for (const QString& fone : kTelefones) {
     const QString digitos = SomenteNumeros(Texto(fone));
     if (!digitos.isEmpty() && !isTelefoneValido(digitos))
@@ -565,7 +686,12 @@ void TfrmCadClientes::LigaEventos() {
     const QString texto = edtCPF->text().trimmed();
     if (SomenteNumeros(texto).isEmpty() && SoNumerosESeparadores(texto)) return;
     TDetalhesCliente outro;
-    if (SoNumerosESeparadores(texto) && CpfJaCadastrado(Texto(QStringLiteral("REGISTRO")).toInt(), texto, &outro)) {
+    const TZQVerificacao duplicado = SoNumerosESeparadores(texto)
+                                         ? CpfJaCadastrado(Texto(QStringLiteral("REGISTRO")).toInt(), texto, &outro)
+                                         : TZQVerificacao(TZQVerificacao::Estado::SemLinhas);
+    if (duplicado.Falhou()) {
+      NaoVerificado(QStringLiteral("o CPF"), duplicado.Motivo(), edtCPF);
+    } else if (duplicado.ComLinhas()) {
       MostraDuplicado(outro, QStringLiteral("Este CPF esta cadastrado para o cliente"));
       FocarCampo(edtCPF);
     } else if (SoNumerosESeparadores(texto) && CheckCNPJ_CPF(texto)) {
@@ -580,7 +706,10 @@ void TfrmCadClientes::LigaEventos() {
     if (SomenteNumeros(texto).isEmpty()) return;
     const bool pis = cbxTipoDoc->currentText() == QLatin1String("PIS");
     TDetalhesCliente outro;
-    if (DocumentoJaCadastrado(Texto(QStringLiteral("REGISTRO")).toInt(), pis ? SomenteNumeros(texto) : texto, &outro)) {
+    const TZQVerificacao duplicado = DocumentoJaCadastrado(Texto(QStringLiteral("REGISTRO")).toInt(), texto, &outro);
+    if (duplicado.Falhou()) {
+      NaoVerificado(QStringLiteral("o documento"), duplicado.Motivo(), edtDocumento);
+    } else if (duplicado.ComLinhas()) {
       MostraDuplicado(outro, QStringLiteral("Este documento, pertence ao cliente"));
       FocarCampo(edtDocumento);
     } else if (pis) {
@@ -611,17 +740,7 @@ void TfrmCadClientes::LigaEventos() {
       CarregaEnderecoHospital();
     }
   });
-  OnExit(edtCEP, [this] {
-    const QString texto = edtCEP->text().trimmed();
-    const int cidade = lkpCidade->text().toInt();
-    if (cidade <= 0 || (SomenteNumeros(texto).isEmpty() && SoNumerosESeparadores(texto))) return;
-    if (CepValidoParaCidade(texto, cidade)) {
-      edtCEP->setText(FormataCep(SomenteNumeros(texto)));
-    } else {
-      zq::MsgInformation(Format(kMsgCep, {lkpCidade->Display()->text()}), this);
-      FocarCampo(edtCEP);
-    }
-  });
+  OnExit(edtCEP, [this] { VerificaCep(edtCEP, lkpCidade); });
   OnExit(edtEmail, [this] {
     const QString email = edtEmail->text().trimmed();
     if (email.isEmpty() || isEmailValido(email)) return;
@@ -669,7 +788,10 @@ void TfrmCadClientes::CidadeEncontrada(bool found, const QVariantMap& fields) {
   }
   edtCEP->setEnabled(true);
   const QString cep = edtCEP->text().trimmed();
-  if (Editando() && !SomenteNumeros(cep).isEmpty() && !CepValidoParaCidade(cep, lkpCidade->text().toInt())) {
+  bool verificado = false;
+  // A CEP that could not be checked is kept.
+  if (Editando() && !SomenteNumeros(cep).isEmpty() && !CepValidoParaCidade(cep, lkpCidade->text().toInt(), &verificado) &&
+      verificado) {
     SetValor(QStringLiteral("CEP"), QVariant());
     edtCEP->clear();
   }

@@ -52,14 +52,20 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   void btnAdicionaConvenioClick();
   // Removes the current card of the list after a confirmation.
   void ExcluirConvenioClick();
-  // Writes the list's changes in one batch; true when nothing failed.
+  // Writes the list's changes in the transaction under way (its own when there is none), all
+  // of them or none, then reloads the list; true when nothing failed (LastError tells why).
   bool AtualizaStatusCartaoConvenio();
+  // A statement of the card list with its values bound by position.
+  struct TInstrucaoCartao {
+    QString Sql;
+    QVariantList Valores;
+    bool operator==(const TInstrucaoCartao&) const = default;
+  };
   // The statements the list's changes give, in list order.
-  QStringList InstrucoesCartoes();
+  QList<TInstrucaoCartao> InstrucoesCartoes();
 
   bool BitBtn1Click() override;
   void ZQDBEdtBtn1ButtonClick() override;
-  void ZQDBEdtBtn1Exit() override;
 
   // ---- Controls ---------------------------------------------------------------------------
   QTabWidget* pgcCliente;
@@ -130,6 +136,8 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   void ZQDataSet1NewRecord(TZQDataSet& ds) override;
   void ZQDataSet1AfterEdit(TZQDataSet& ds) override;
   void ZQDataSet1AntesDeGravar(TZQDataSet& ds) override;
+  // Inside the save's transaction: the cards are written with the client or not at all.
+  void executeAfterSave() override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
@@ -161,7 +169,13 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   void MostraDuplicado(const TDetalhesCliente& detalhes, const QString& msg);
   // A document typed with letters or other signs than the separators is never valid.
   static bool SoNumerosESeparadores(const QString& s);
-  bool CepValidoParaCidade(const QString& cep, int cdCidade);
+  // *ok false: the city could not be read (LastError tells why) and the answer decides nothing.
+  bool CepValidoParaCidade(const QString& cep, int cdCidade, bool* ok = nullptr);
+  // The CEP check of a CEP edit: re-shown formatted when valid, else one message and the focus
+  // stays; false when refused.
+  bool VerificaCep(TZQDBEdit* edit, TZQLockup* cidade);
+  // One message for a check that could not run, the focus on the field.
+  void NaoVerificado(const QString& oque, const QString& motivo, QWidget* focus);
   void ProximaAba();
   void PrimeiroDaAba(int index);
   QList<QWidget*> ControlesDaAba(int index) const;
@@ -177,7 +191,21 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   void LeResponsavelDoRegistro();
   // The responsible's name, document, "Mora junto" and phone are the client's own for "CLIENTE".
   void AplicaTipoResponsavel();
-  void FocaChaveSeDesativado();
+  // An inactive client is not worked on: after the message the form goes back to an empty
+  // key; a super user may activate the client instead, which then opens for editing.
+  void RecusaSeDesativado();
+
+  // What the user typed, kept while a save runs: a save whose transaction fails after the row
+  // was posted puts it all back on screen, cards included.
+  struct TDigitado {
+    QVariantMap Campos;
+    QString UF, UF2;
+    int Responsavel = 0;
+    bool EnderecoResponsavel = false;
+    QList<QVariantList> Cartoes;
+  };
+  TDigitado Digitado() const;
+  void RestauraDigitado(const TDigitado& d);
 
   QString FUFPesquisa;
   int FCidadePesquisa = 0;

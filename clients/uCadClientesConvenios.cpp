@@ -1,5 +1,5 @@
 // The "Convênios" tab of the client register: the client's health-plan cards, kept in an
-// in-memory list while the client is edited and written right after the client itself.
+// in-memory list while the client is edited and written in the client's save transaction.
 //   FL_STATUS  V loaded, unchanged   A loaded and changed   I added   E removed
 
 #include "ZQClientesServices.h"
@@ -7,6 +7,7 @@
 #include "forms/ZQDialogs.h"
 #include "forms/ZQFormBuilder.h"
 #include "forms/ZQSearch.h"
+#include "data/ZQSql.h"
 #include "uCadClientes.h"
 #include "uMsgClienteJaCadastrado.h"
 
@@ -21,12 +22,13 @@ const QString kCartoes = QStringLiteral(
     " SELECT CD_CLIENTE,CD_CONVENIO,CONVENIOS.CONVENIO AS NM_CONVENIO,    NM_TITULAR,MATRICULA,DT_VALIDADE FROM "
     "INT_CONVENIOS_CLIENTE  INNER JOIN CONVENIOS ON (CONVENIOS.COD = INT_CONVENIOS_CLIENTE.CD_CONVENIO) WHERE "
     "CD_CLIENTE=%d");
+// Holder, card number and validity are bound (the first two are typed by the user).
 const QString kUpdate = QStringLiteral(
-    "UPDATE INT_CONVENIOS_CLIENTE SET NM_TITULAR = %s, MATRICULA = %s, DT_VALIDADE = %s WHERE CD_CLIENTE = %d AND "
+    "UPDATE INT_CONVENIOS_CLIENTE SET NM_TITULAR = ?, MATRICULA = ?, DT_VALIDADE = ? WHERE CD_CLIENTE = %d AND "
     "CD_CONVENIO = %d");
 const QString kInsert = QStringLiteral(
-    "INSERT INTO INT_CONVENIOS_CLIENTE (CD_CLIENTE, CD_CONVENIO, NM_TITULAR, MATRICULA, DT_VALIDADE) VALUES (%d, %d, %s, "
-    "%s, %s)");
+    "INSERT INTO INT_CONVENIOS_CLIENTE (CD_CLIENTE, CD_CONVENIO, NM_TITULAR, MATRICULA, DT_VALIDADE) VALUES (%d, %d, ?, "
+    "?, ?)");
 const QString kDelete = QStringLiteral("DELETE FROM INT_CONVENIOS_CLIENTE WHERE CD_CLIENTE = %d AND CD_CONVENIO = %d");
 
 // The plan 2731 lets a newborn carry the card of another client (the mother) for 90 days.
@@ -41,10 +43,7 @@ TZQGridColumn Coluna(const QString& field, const QString& title, int width) {
   return c;
 }
 
-QString DataSQL(const QVariant& d) {
-  return d.toDate().isValid() ? TZQBaseServices::QuotedStr(TZQBaseServices::FormatDateDB(d.toDate()))
-                              : QStringLiteral("NULL");
-}
+QVariant Validade(const QVariant& d) { return d.toDate().isValid() ? QVariant(d.toDate()) : QVariant(QMetaType(QMetaType::QDate)); }
 
 }  // namespace
 
@@ -133,7 +132,12 @@ void TfrmCadClientes::ConvenioEncontrado(bool found) {
     return;
   }
   const int plano = lkpConvenio->text().toInt();
-  const TConvenioInfo info = GetConvenioInfo(*this, plano);
+  bool lido = false;
+  const TConvenioInfo info = GetConvenioInfo(*this, plano, &lido);
+  if (!lido) {
+    NaoVerificado(QStringLiteral("o convênio"), LastError(), lkpConvenio);
+    return;
+  }
   // The limit first: a limit set afterwards would cut a longer stored card number.
   edtMatricula->setMaxLength(info.UsaValidadeCartao ? 30 : 15);
   if (cdsCartaoConvenio->Locate(QStringLiteral("CD_CONVENIO"), {plano})) {
@@ -177,10 +181,20 @@ bool TfrmCadClientes::PossoGravarMatricula() {
   if (!EditSomenteLeitura(edtValidade) && SomenteNumeros(edtValidade->text()).isEmpty())
     return aviso(QStringLiteral("Informe a data de validade da carteira do convênio!"), edtValidade);
   if (matricula.isEmpty()) return aviso(QStringLiteral("Informe o número da matricula do convênio"), edtMatricula);
-  if (!MatriculaConvenioValida(*this, plano, matricula))
-    return aviso(QStringLiteral("O número da matricula é inválido"), edtMatricula);
+  bool verificado = false;
+  const bool valida = MatriculaConvenioValida(*this, plano, matricula, &verificado);
+  if (!verificado) {
+    NaoVerificado(QStringLiteral("a matrícula do convênio"), LastError(), edtMatricula);
+    return false;
+  }
+  if (!valida) return aviso(QStringLiteral("O número da matricula é inválido"), edtMatricula);
   TDetalhesCliente outro;
-  if (ExisteMatriculaParaOutroPaciente(cliente, plano, matricula, &outro)) {
+  const TZQVerificacao outroCliente = ExisteMatriculaParaOutroPaciente(cliente, plano, matricula, &outro);
+  if (outroCliente.Falhou()) {
+    NaoVerificado(QStringLiteral("a matrícula do convênio"), outroCliente.Motivo(), edtMatricula);
+    return false;
+  }
+  if (outroCliente.ComLinhas()) {
     const QDate nascimento = ZQDataSet1->FieldByName(QStringLiteral("NASCIMENTO"))->AsDate();
     const bool recemNascido = plano == kConvenioRecemNascido && nascimento.isValid() &&
                               GetDiferencaDatasDias(nascimento, QDate::currentDate()) < kDiasRecemNascido;
@@ -207,9 +221,6 @@ void TfrmCadClientes::btnAdicionaConvenioClick() {
     titular = Texto(QStringLiteral("SEXO")) == QLatin1String("MASCULINO") ? QStringLiteral("O MESMO")
                                                                           : QStringLiteral("A MESMA");
   const int plano = lkpConvenio->text().toInt();
-  const TConvenioInfo info = GetConvenioInfo(*this, plano);
-  // The limit first: a limit set afterwards would cut a longer stored card number.
-  edtMatricula->setMaxLength(info.UsaValidadeCartao ? 30 : 15);
   if (cdsCartaoConvenio->Locate(QStringLiteral("CD_CONVENIO"), {plano})) {
     cdsCartaoConvenio->Edit();
     if (ZQDataSet1->State() == TDataSetState::dsEdit &&
@@ -245,31 +256,43 @@ bool TfrmCadClientes::CartaoVisivel(const TZQRecordView& r) {
   return r.AsString(QStringLiteral("FL_STATUS")) != QLatin1String("E");
 }
 
-QStringList TfrmCadClientes::InstrucoesCartoes() {
+QList<TfrmCadClientes::TInstrucaoCartao> TfrmCadClientes::InstrucoesCartoes() {
   // Every row, the removed ones too.
   cdsCartaoConvenio->SetFilter(nullptr);
-  QStringList lista;
+  QList<TInstrucaoCartao> lista;
   for (int row = 0; row < cdsCartaoConvenio->RecordCount(); ++row) {
-    const QVariant status = cdsCartaoConvenio->RowValue(row, QStringLiteral("FL_STATUS"));
     auto valor = [&](const char* field) { return cdsCartaoConvenio->RowValue(row, QString::fromLatin1(field)); };
     const int cliente = valor("CD_CLIENTE").toInt(), plano = valor("CD_CONVENIO").toInt();
-    const QString titular = QuotedStr(valor("NM_TITULAR").toString());
-    const QString matricula = QuotedStr(valor("MATRICULA").toString());
-    const QString s = status.toString();
+    const QString s = valor("FL_STATUS").toString();
+    const QVariantList cartao{valor("NM_TITULAR").toString(), valor("MATRICULA").toString(), Validade(valor("DT_VALIDADE"))};
     if (s == QLatin1String("A"))
-      lista << Format(kUpdate, {titular, matricula, DataSQL(valor("DT_VALIDADE")), cliente, plano});
+      lista << TInstrucaoCartao{Format(kUpdate, {cliente, plano}), cartao};
     else if (s == QLatin1String("I"))
-      lista << Format(kInsert, {cliente, plano, titular, matricula, DataSQL(valor("DT_VALIDADE"))});
+      lista << TInstrucaoCartao{Format(kInsert, {cliente, plano}), cartao};
     else if (s == QLatin1String("E"))
-      lista << Format(kDelete, {cliente, plano});
+      lista << TInstrucaoCartao{Format(kDelete, {cliente, plano}), {}};
   }
   cdsCartaoConvenio->SetFilter(&TfrmCadClientes::CartaoVisivel);
   return lista;
 }
 
 bool TfrmCadClientes::AtualizaStatusCartaoConvenio() {
-  const QStringList lista = InstrucoesCartoes();
-  const bool ok = lista.isEmpty() || ExecQuery(lista, 200);
-  if (ok) AtualizaGridConvenios();
-  return ok;
+  FLastError.clear();
+  const QList<TInstrucaoCartao> lista = InstrucoesCartoes();
+  if (!lista.isEmpty()) {
+    const QSqlDatabase db = Connection();
+    zq::sql::Transacao transacao(db);
+    for (const TInstrucaoCartao& i : lista) {
+      QList<std::pair<QString, QVariant>> valores;
+      for (const QVariant& v : i.Valores) valores.append({QString(), v});
+      QString erro;
+      if (!zq::sql::Executar(db, i.Sql, valores, &erro)) {
+        FLastError = erro;
+        return false;  // the transaction's end undoes the cards written before
+      }
+    }
+    if (!transacao.Commit(&FLastError)) return false;
+  }
+  AtualizaGridConvenios();
+  return true;
 }

@@ -111,7 +111,11 @@ void TfrmCadClientes::LigaEventosResponsavel() {
     const QString texto = edtCEPResponsavel->text().trimmed();
     const int cidade = lkpCidadeResponsavel->text().toInt();
     if (SomenteNumeros(texto).isEmpty() && SoNumerosESeparadores(texto)) return;
-    if (cidade > 0 && !CepValidoParaCidade(texto, cidade)) {
+    bool verificado = true;
+    const bool valido = cidade <= 0 || CepValidoParaCidade(texto, cidade, &verificado);
+    if (!verificado) {
+      NaoVerificado(QStringLiteral("o CEP"), LastError(), edtCEPResponsavel);
+    } else if (!valido) {
       zq::MsgInformation(Format(QStringLiteral("Cep inválido para a cidade de de %s"),
                                 {lkpCidadeResponsavel->Display()->text()}),
                          this);

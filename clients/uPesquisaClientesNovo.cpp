@@ -153,10 +153,12 @@ TfrmPesquisaClientesNovo::TfrmPesquisaClientesNovo(QWidget* AOwner, QWidget* Res
     Fechar();
   });
   connect(grdClientes, &QTreeView::doubleClicked, this, [this] { EncerraPesquisa(); });
-  for (TZQEdit* e : {edtNome, edtSobrenome})
-    OnExit(e, [this, e] {
-      if (!e->text().trimmed().isEmpty()) PesquisaCliente();
-    });
+  // The name is followed by the surname: leaving it searches nothing yet. Leaving the surname
+  // with text, Enter on it, or "Pesquisar" searches.
+  OnExit(edtSobrenome, [this] {
+    if (!edtSobrenome->text().trimmed().isEmpty()) PesquisaCliente();
+  });
+  edtSobrenome->installEventFilter(this);
   resize(640, 480);
 }
 
@@ -269,8 +271,14 @@ void TfrmPesquisaClientesNovo::EncerraPesquisa() {
   QModelIndex i = grdClientes->currentIndex();
   while (i.parent().isValid()) i = i.parent();
   FResultado->SetRecNo(i.isValid() ? i.row() : 0);
-  EscreveResultado(FResultCtrlCD_CLIENTE, FResultado->FieldByName(QStringLiteral("CD_PACIENTE"))->Value());
-  EscreveResultado(FResultCtrlCD_INTERNACAO, FResultado->FieldByName(QStringLiteral("CD_INTERNAMENTO"))->Value());
+  const QVariant cliente = FResultado->FieldByName(QStringLiteral("CD_PACIENTE"))->Value();
+  if (!FResultCtrlCD_CLIENTE) {
+    // Nobody to hand the client to (opened from the menu): the client form opens on it.
+    TfrmModeloCadastro::Create<TfrmCadClientes>(this, true, cliente.toInt(), toAlteracao);
+  } else {
+    EscreveResultado(FResultCtrlCD_CLIENTE, cliente);
+    EscreveResultado(FResultCtrlCD_INTERNACAO, FResultado->FieldByName(QStringLiteral("CD_INTERNAMENTO"))->Value());
+  }
   if (IsModal()) SetModalResult(zq::mrOk);
   else Fechar();
 }
@@ -307,10 +315,11 @@ void TfrmPesquisaClientesNovo::btnCadastrarClick() {
 }
 
 bool TfrmPesquisaClientesNovo::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == grdClientes && e->type() == QEvent::KeyPress) {
+  if ((watched == grdClientes || watched == edtSobrenome) && e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      EncerraPesquisa();
+      if (watched == grdClientes) EncerraPesquisa();
+      else btnPesquisarClick();
       return true;
     }
   }

@@ -36,8 +36,9 @@ class TfrmPesquisaClientesNovo : public TfrmModeloMdiChild {
 
   // Runs the search (again only when the statement or its values changed).
   void PesquisaCliente();
-  // Writes the chosen row into the caller's controls and closes; with no row, the focus goes
-  // to "Cadastrar o cliente" when it is offered.
+  // Writes the chosen row into the caller's controls and closes; without a control to write
+  // to (opened from the menu) opens the chosen client in the client form first. With no row,
+  // the focus goes to "Cadastrar o cliente" when it is offered.
   void EncerraPesquisa();
 
   // Called instead of opening the client form (sender: this form).

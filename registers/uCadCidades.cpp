@@ -87,9 +87,10 @@ bool TfrmCadCidades::BitBtn1Click() {
     FocarCampo(edtIBGE);
     return false;
   }
-  // IBGE municipality codes have seven digits.
-  if (ibge.size() != 7) {
-    zq::MsgInformation(QStringLiteral("O código no IBGE deve ter 7 dígitos, verifique!"), this);
+  // IBGE municipality codes have seven digits; the column takes other codes when the user says so.
+  if (ibge.size() != 7 &&
+      !zq::MsgConfirmation(QStringLiteral("O código no IBGE normalmente tem 7 dígitos. Deseja gravar assim mesmo?"),
+                           zq::DlgButton::No, this)) {
     FocarCampo(edtIBGE);
     return false;
   }

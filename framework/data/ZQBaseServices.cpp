@@ -472,7 +472,23 @@ TGloInfoZQMateriais TZQBaseServices::GloGetConfZQMateriais() const {
 // ---------------------------------------------------------------------------------------
 // Clients
 
-bool TZQBaseServices::detalhesDoPrimeiro(const QString& where, const QVariantList& binds, TDetalhesCliente* detalhes) {
+namespace {
+// The stored document without its punctuation, as the expression indexes of CLIENTES give it.
+const QString kCpfSemPontuacao = QStringLiteral(
+    "REPLACE(REPLACE(REPLACE(REPLACE(C.CPF_CLI, '.', ''), '-', ''), '/', ''), ' ', '')");
+const QString kCgcSemPontuacao = QStringLiteral(
+    "UPPER(REPLACE(REPLACE(REPLACE(REPLACE(C.CGC, '.', ''), '-', ''), '/', ''), ' ', ''))");
+}  // namespace
+
+QString TZQBaseServices::DocumentoSemPontuacao(const QString& documento) {
+  QString s = documento.toUpper();
+  s.remove(QRegularExpression(QStringLiteral("[./\\- ]")));
+  return s;
+}
+
+TZQVerificacao TZQBaseServices::detalhesDoPrimeiro(const QString& where, const QVariantList& binds,
+                                                   TDetalhesCliente* detalhes) {
+  using Estado = TZQVerificacao::Estado;
   FLastError.clear();
   QList<std::pair<QString, QVariant>> b;
   for (const QVariant& v : binds) b.append({QString(), v});
@@ -483,10 +499,10 @@ bool TZQBaseServices::detalhesDoPrimeiro(const QString& where, const QVariantLis
                                           "C.BAIRRO, C.CODCIDADE, C.PRONTUARIO, C.TP_REGISTRO, CID.CIDADE FROM CLIENTES C "
                                           "LEFT JOIN CEP CID ON CID.COD = C.CODCIDADE ") +
                                where + QStringLiteral(" ORDER BY C.REGISTRO"),
-                           b, &l, &FLastError) ||
-      l.rows.isEmpty())
-    return false;
-  if (!detalhes) return true;
+                           b, &l, &FLastError))
+    return {Estado::Falhou, FLastError};
+  if (l.rows.isEmpty()) return {Estado::SemLinhas};
+  if (!detalhes) return {Estado::ComLinhas};
   const QVariantList& r = l.rows[0];
   TDetalhesCliente det;
   det.Codigo = r[0].toInt();
@@ -501,34 +517,35 @@ bool TZQBaseServices::detalhesDoPrimeiro(const QString& where, const QVariantLis
   det.PessoaJuridica = r[9].toString().trimmed() == QLatin1String("J");
   det.NmCidade = r[10].toString();
   *detalhes = det;
-  return true;
+  return {Estado::ComLinhas};
 }
 
-bool TZQBaseServices::CpfJaCadastrado(int cdCliente, const QString& cpf, TDetalhesCliente* detalhes) {
+TZQVerificacao TZQBaseServices::CpfJaCadastrado(int cdCliente, const QString& cpf, TDetalhesCliente* detalhes) {
   const QString digits = SomenteNumeros(cpf);
-  if (digits.isEmpty()) return false;
-  return detalhesDoPrimeiro(QStringLiteral("WHERE C.CPF_CLI = ? AND C.REGISTRO <> ?"), {digits, cdCliente}, detalhes);
+  if (digits.isEmpty()) return {TZQVerificacao::Estado::SemLinhas};
+  return detalhesDoPrimeiro(QStringLiteral("WHERE ") + kCpfSemPontuacao + QStringLiteral(" = ? AND C.REGISTRO <> ?"),
+                            {digits, cdCliente}, detalhes);
 }
 
-bool TZQBaseServices::DocumentoJaCadastrado(int cdCliente, const QString& documento, TDetalhesCliente* detalhes,
-                                            const QString& tipoDocumento) {
-  const QString doc = documento.trimmed();
-  if (doc.isEmpty()) return false;
-  if (tipoDocumento.trimmed().isEmpty())
-    return detalhesDoPrimeiro(QStringLiteral("WHERE C.CGC = ? AND C.REGISTRO <> ?"), {doc, cdCliente}, detalhes);
-  return detalhesDoPrimeiro(QStringLiteral("WHERE C.CGC = ? AND C.TIPODOC = ? AND C.REGISTRO <> ?"),
-                            {doc, tipoDocumento.trimmed(), cdCliente}, detalhes);
+TZQVerificacao TZQBaseServices::DocumentoJaCadastrado(int cdCliente, const QString& documento,
+                                                      TDetalhesCliente* detalhes, const QString& tipoDocumento) {
+  const QString doc = DocumentoSemPontuacao(documento);
+  if (doc.isEmpty()) return {TZQVerificacao::Estado::SemLinhas};
+  const QString where = QStringLiteral("WHERE ") + kCgcSemPontuacao + QStringLiteral(" = ? AND C.REGISTRO <> ?");
+  if (tipoDocumento.trimmed().isEmpty()) return detalhesDoPrimeiro(where, {doc, cdCliente}, detalhes);
+  return detalhesDoPrimeiro(where + QStringLiteral(" AND C.TIPODOC = ?"), {doc, cdCliente, tipoDocumento.trimmed()},
+                            detalhes);
 }
 
-bool TZQBaseServices::ExisteMatriculaParaOutroPaciente(int cdCliente, int cdConvenio, const QString& matricula,
-                                                       TDetalhesCliente* detalhes) {
+TZQVerificacao TZQBaseServices::ExisteMatriculaParaOutroPaciente(int cdCliente, int cdConvenio,
+                                                                 const QString& matricula, TDetalhesCliente* detalhes) {
   const QString m = matricula.trimmed();
-  if (m.isEmpty()) return false;
+  if (m.isEmpty()) return {TZQVerificacao::Estado::SemLinhas};
   return detalhesDoPrimeiro(QStringLiteral("JOIN INT_CONVENIOS_CLIENTE I ON I.CD_CLIENTE = C.REGISTRO "
                                            "WHERE I.CD_CONVENIO = ? AND I.MATRICULA = ? AND C.REGISTRO <> ?"),
                             {cdConvenio, m, cdCliente}, detalhes);
 }
 
-bool TZQBaseServices::GetDetalhesCliente(int cdCliente, TDetalhesCliente* detalhes) {
+TZQVerificacao TZQBaseServices::GetDetalhesCliente(int cdCliente, TDetalhesCliente* detalhes) {
   return detalhesDoPrimeiro(QStringLiteral("WHERE C.REGISTRO = ?"), {cdCliente}, detalhes);
 }

@@ -152,20 +152,25 @@ class TZQBaseServices {
   QString estGetFabricanteCnpj(const QString& cnpj);
 
   // ---- Clients --------------------------------------------------------------------------
-  // True when a client other than cdCliente has the value; *detalhes gets that client.
-  bool CpfJaCadastrado(int cdCliente, const QString& cpf, TDetalhesCliente* detalhes = nullptr);
-  bool DocumentoJaCadastrado(int cdCliente, const QString& documento, TDetalhesCliente* detalhes = nullptr,
-                             const QString& tipoDocumento = QString());
-  bool ExisteMatriculaParaOutroPaciente(int cdCliente, int cdConvenio, const QString& matricula,
-                                        TDetalhesCliente* detalhes = nullptr);
-  // Fills a client's details by code; false when there is no such client.
-  bool GetDetalhesCliente(int cdCliente, TDetalhesCliente* detalhes);
+  // Whether a client other than cdCliente has the value: ComLinhas (and *detalhes gets that
+  // client), SemLinhas, or Falhou when the check could not run (Motivo() tells why).
+  // Documents are compared without their punctuation ('.', '-', '/', blanks) on both sides:
+  // the CPF by its digits, other documents by their letters and digits.
+  TZQVerificacao CpfJaCadastrado(int cdCliente, const QString& cpf, TDetalhesCliente* detalhes = nullptr);
+  TZQVerificacao DocumentoJaCadastrado(int cdCliente, const QString& documento, TDetalhesCliente* detalhes = nullptr,
+                                       const QString& tipoDocumento = QString());
+  TZQVerificacao ExisteMatriculaParaOutroPaciente(int cdCliente, int cdConvenio, const QString& matricula,
+                                                  TDetalhesCliente* detalhes = nullptr);
+  // A client's details by code: ComLinhas when found, SemLinhas when there is no such client.
+  TZQVerificacao GetDetalhesCliente(int cdCliente, TDetalhesCliente* detalhes);
+  // A document as the duplicate checks compare it: upper case, without '.', '-', '/' and blanks.
+  static QString DocumentoSemPontuacao(const QString& documento);
 
  protected:
   QString FLastError;
 
  private:
-  bool detalhesDoPrimeiro(const QString& where, const QVariantList& binds, TDetalhesCliente* detalhes);
+  TZQVerificacao detalhesDoPrimeiro(const QString& where, const QVariantList& binds, TDetalhesCliente* detalhes);
   QSqlDatabase FConnection;
   bool FConnectionSet = false;
 };

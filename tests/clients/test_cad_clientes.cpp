@@ -6,6 +6,8 @@
 #include "clients/uCadClientes.h"
 #include "clients/uMsgClienteJaCadastrado.h"
 #include "clients/uPesquisaClientesNovo.h"
+#include "schema/ZQSchema.h"
+#include "data/ZQSql.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -143,8 +145,8 @@ TEST_F(CadClientes, TheSaveChecksRunInOrder) {
       {"1 required", [](auto* f) { Type(f->ZQDBEdit1, ""); },
        "Existem campos obrigatórios que não foram preenchidos, por favor verifique", [](auto* f) { return f->ZQDBEdit1; }},
       {"2 name", [](auto* f) { Type(f->ZQDBEdit1, "CARLOS 2"); },
-       "O nome que foi informado não é válido.\r\nEle deve conter somente letras, nunca números, acentos, virgulas,\r\n"
-       "pontos, ou qualquer outro tipo de caracteres.",
+       "O nome que foi informado não é válido.\r\nEle deve conter letras, e pode ter acentos, espaços, apóstrofos, "
+       "hífens e pontos;\r\nnunca números, vírgulas ou outros caracteres.",
        [](auto* f) { return f->ZQDBEdit1; }},
       {"3 document", [](auto* f) { Type(f->edtDocumento, ""); },
        "Você precisa informar algum documento para identificação do cliente", [](auto* f) { return f->edtDocumento; }},
@@ -401,13 +403,43 @@ TEST_F(CadClientes, KeysMoveBetweenTabs) {
   EXPECT_EQ(Focused(), form->edtCPF);
 }
 
-TEST_F(CadClientes, AnInactiveClientIsShownButNotEdited) {
+TEST_F(CadClientes, AnInactiveClientIsClosedAndOnlyASuperUserMayActivateIt) {
   Exec(db(), "UPDATE CLIENTES SET FL_ATIVO = 'F' WHERE REGISTRO = 4");
-  Type(form->ZQDBEdtBtn1, "4");
-  Leave(form->ZQDBEdtBtn1);
+  TUserInfo comum = host->GetzqInfoUserConnected();
+  comum.SuperUsuario = false;
+  host->SetzqInfoUserConnected(comum);
+  auto* f = NovaTela();
+  Type(f->ZQDBEdtBtn1, "4");
+  Leave(f->ZQDBEdtBtn1);
   EXPECT_EQ(dialogs.Texts(), QStringList{"Este cliente encontra-se desativado, impossível continuar!\r\n\r\nPara ATIVAR o "
-                                         "cliente vá ao menu Cadastros / Clientes / Ativar/Desativar cliente"});
-  EXPECT_EQ(Focused(), form->ZQDBEdtBtn1);
+                                         "cliente, um superusuário deve abri-lo neste cadastro e confirmar a ativação."});
+  EXPECT_EQ(f->ZQDataSet1->State(), TDataSetState::dsInactive);
+  EXPECT_TRUE(f->ZQDBEdtBtn1->text().isEmpty());
+  EXPECT_EQ(Focused(), f->ZQDBEdtBtn1);
+  // Nothing of it can be saved.
+  Grava(f);
+  EXPECT_EQ(dialogs.Last().text, QStringLiteral("Informe o código do registro, verifique!"));
+  EXPECT_EQ(Coluna(4, "FL_ATIVO"), QVariant("F"));
+
+  // A super user is asked; "No" leaves it as it is, "Yes" activates it and opens it.
+  comum.SuperUsuario = true;
+  host->SetzqInfoUserConnected(comum);
+  auto* super = NovaTela();
+  dialogs.Clear();
+  dialogs.Answer(DlgButton::No);
+  Type(super->ZQDBEdtBtn1, "4");
+  Leave(super->ZQDBEdtBtn1);
+  EXPECT_EQ(super->ZQDataSet1->State(), TDataSetState::dsInactive);
+  EXPECT_EQ(Coluna(4, "FL_ATIVO"), QVariant("F"));
+  dialogs.Answer(DlgButton::Yes);
+  Type(super->ZQDBEdtBtn1, "4");
+  Leave(super->ZQDBEdtBtn1);
+  Settle();
+  EXPECT_EQ(dialogs.Texts(), QStringList(2, "Este cliente encontra-se desativado, impossível continuar!\r\n\r\nDeseja "
+                                            "ATIVAR o cliente?"));
+  EXPECT_EQ(Coluna(4, "FL_ATIVO"), QVariant("T"));
+  EXPECT_EQ(super->ZQDataSet1->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(super->ZQDBEdit1->text(), QStringLiteral("ANA SILVA"));
 }
 
 TEST_F(CadClientes, TheKeyButtonSearchesAndOpensTheChosenClient) {
@@ -541,6 +573,18 @@ class CartoesClientes : public CadClientes {
                                              l->RowValue(r, "MATRICULA").toString(), l->RowValue(r, "FL_STATUS").toString());
     return out;
   }
+  // The card statements, each with its bound values.
+  QStringList Instrucoes() const {
+    QStringList out;
+    for (const TfrmCadClientes::TInstrucaoCartao& i : form->InstrucoesCartoes()) {
+      QStringList valores;
+      for (const QVariant& v : i.Valores)
+        valores << (v.isNull() ? QStringLiteral("NULL")
+                               : v.typeId() == QMetaType::QDate ? v.toDate().toString("dd.MM.yyyy") : v.toString());
+      out << (valores.isEmpty() ? i.Sql : i.Sql + " <- " + valores.join(", "));
+    }
+    return out;
+  }
   QStringList Cartoes(int cliente) const {
     QStringList out;
     for (const QVariantList& r : Rows(QStringLiteral("SELECT CD_CONVENIO, MATRICULA, NM_TITULAR, DT_VALIDADE FROM "
@@ -556,7 +600,7 @@ TEST_F(CartoesClientes, ListStatesGiveTheirStatements) {
   Type(form->ZQDBEdtBtn1, "1");
   Leave(form->ZQDBEdtBtn1);
   EXPECT_EQ(Lista(), QStringList{"3:ST-100:V"});
-  EXPECT_TRUE(form->InstrucoesCartoes().isEmpty()) << "an unchanged list writes nothing";
+  EXPECT_TRUE(Instrucoes().isEmpty()) << "an unchanged list writes nothing";
 
   // Changing the card of a loaded plan: the plan's holder and validity come back first.
   form->pgcCliente->setCurrentWidget(form->tabConvenios);
@@ -584,12 +628,12 @@ TEST_F(CartoesClientes, ListStatesGiveTheirStatements) {
   EXPECT_EQ(Lista(), QStringList{"2:P-2:I"});
   AdicionaCartao(3, "ST-300", "01012031");
 
-  EXPECT_EQ(form->InstrucoesCartoes(),
+  EXPECT_EQ(Instrucoes(),
             (QStringList{"DELETE FROM INT_CONVENIOS_CLIENTE WHERE CD_CLIENTE = 1 AND CD_CONVENIO = 3",
                          "INSERT INTO INT_CONVENIOS_CLIENTE (CD_CLIENTE, CD_CONVENIO, NM_TITULAR, MATRICULA, DT_VALIDADE) "
-                         "VALUES (1, 2, 'O MESMO', 'P-2', NULL)",
+                         "VALUES (1, 2, ?, ?, ?) <- O MESMO, P-2, NULL",
                          "INSERT INTO INT_CONVENIOS_CLIENTE (CD_CLIENTE, CD_CONVENIO, NM_TITULAR, MATRICULA, DT_VALIDADE) "
-                         "VALUES (1, 3, 'O MESMO', 'ST-300', '01.01.2031')"}));
+                         "VALUES (1, 3, ?, ?, ?) <- O MESMO, ST-300, 01.01.2031"}));
   form->pgcCliente->setCurrentWidget(form->tabEndereco);
   Type(form->edtEndereco, "RUA XV");
   Click(form->BitBtn1);
@@ -597,7 +641,8 @@ TEST_F(CartoesClientes, ListStatesGiveTheirStatements) {
   EXPECT_EQ(Cartoes(1), (QStringList{"2:P-2:O MESMO:", "3:ST-300:O MESMO:01/01/2031"}));
 }
 
-TEST_F(CartoesClientes, AnUpdatedCardIsWrittenWithItsQuotes) {
+TEST_F(CartoesClientes, AnUpdatedCardIsWrittenWithItsQuotesBound) {
+  Exec(db(), "UPDATE INT_CONVENIOS_CLIENTE SET NM_TITULAR = 'JOANA D''ARC' WHERE CD_CLIENTE = 1");
   Type(form->ZQDBEdtBtn1, "1");
   Leave(form->ZQDBEdtBtn1);
   form->pgcCliente->setCurrentWidget(form->tabConvenios);
@@ -605,13 +650,12 @@ TEST_F(CartoesClientes, AnUpdatedCardIsWrittenWithItsQuotes) {
   Leave(form->lkpConvenio);
   Type(form->edtMatricula, "ST-100/9");
   Click(form->btnAdicionaConvenio);
-  ASSERT_EQ(form->InstrucoesCartoes(),
-            QStringList{"UPDATE INT_CONVENIOS_CLIENTE SET NM_TITULAR = 'O MESMO', MATRICULA = 'ST-100/9', "
-                        "DT_VALIDADE = '31.12.2030' WHERE CD_CLIENTE = 1 AND CD_CONVENIO = 3"});
+  ASSERT_EQ(Instrucoes(), QStringList{"UPDATE INT_CONVENIOS_CLIENTE SET NM_TITULAR = ?, MATRICULA = ?, DT_VALIDADE = ? "
+                                      "WHERE CD_CLIENTE = 1 AND CD_CONVENIO = 3 <- JOANA D'ARC, ST-100/9, 31.12.2030"});
   form->pgcCliente->setCurrentWidget(form->tabEndereco);
   Type(form->edtEndereco, "RUA XV");
   Click(form->BitBtn1);
-  EXPECT_EQ(Cartoes(1), QStringList{"3:ST-100/9:O MESMO:31/12/2030"}) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(Cartoes(1), QStringList{"3:ST-100/9:JOANA D'ARC:31/12/2030"}) << dialogs.Texts().join('|').toStdString();
 }
 
 TEST_F(CartoesClientes, EntryChecksInOrder) {
@@ -788,4 +832,208 @@ TEST_F(CadClientes, AClientKnownByTheCpfAloneIsItsOwnResponsibleByTheCpf) {
   EXPECT_EQ(Coluna(key, "NOME").toString(), QStringLiteral("CARLOS ALBERTO DE SOUZA")) << dialogs.Texts().join('|').toStdString();
   EXPECT_EQ(Coluna(key, "TIPO_DOC_RESPONSAVEL").toString(), QStringLiteral("CPF"));
   EXPECT_EQ(Coluna(key, "DOC_RESPONSAVEL").toString(), kCpfLivre);
+}
+
+// The cards go in the client's transaction: a card that fails takes the client's changes back
+// with it, and everything typed (cards too) stays on screen for another try.
+TEST_F(CartoesClientes, CardsAreWrittenWithTheClientOrNotAtAll) {
+  const QString erro = "Não foi possível gravar os convênios do cliente; nada foi gravado:";
+  {
+    SCOPED_TRACE("an existing client; another workstation added the same plan meanwhile");
+    Type(form->ZQDBEdtBtn1, "1");
+    Leave(form->ZQDBEdtBtn1);
+    Type(form->edtPai, "PEDRO HENRIQUE DA SILVA");
+    AdicionaCartao(2, "P-9");
+    Exec(db(), "INSERT INTO INT_CONVENIOS_CLIENTE (CD_CLIENTE, CD_CONVENIO, NM_TITULAR, MATRICULA) "
+               "VALUES (1, 2, 'OUTRO', 'P-OUTRA')");
+    dialogs.Clear();
+    Grava(form);
+    ASSERT_EQ(dialogs.Count(), 1) << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.Last().text.startsWith(erro)) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Coluna(1, "PAI"), QVariant("PEDRO DA SILVA")) << "the client's change went back too";
+    EXPECT_EQ(Cartoes(1), (QStringList{"2:P-OUTRA:OUTRO:", "3:ST-100:O MESMO:31/12/2030"}));
+    EXPECT_EQ(form->ZQDataSet1->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(form->edtPai->text(), QStringLiteral("PEDRO HENRIQUE DA SILVA"));
+    EXPECT_EQ(Lista(), (QStringList{"3:ST-100:V", "2:P-9:I"}));
+    // The other workstation's card removed, the same typing saves, both at once.
+    Exec(db(), "DELETE FROM INT_CONVENIOS_CLIENTE WHERE CD_CLIENTE = 1 AND CD_CONVENIO = 2");
+    dialogs.Clear();
+    Grava(form);
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(Coluna(1, "PAI"), QVariant("PEDRO HENRIQUE DA SILVA"));
+    EXPECT_EQ(Cartoes(1), (QStringList{"2:P-9:O MESMO:", "3:ST-100:O MESMO:31/12/2030"}));
+  }
+  {
+    SCOPED_TRACE("a new client whose card cannot be written");
+    const int antes = Clientes();
+    const int key = NovoCliente(form);
+    AdicionaCartao(2, "P-10");
+    zq::sql::InjetarFalha([](const QString& sql) { return sql.startsWith("INSERT INTO INT_CONVENIOS_CLIENTE"); });
+    dialogs.Clear();
+    Grava(form);
+    zq::sql::RemoverFalha();
+    ASSERT_EQ(dialogs.Count(), 1) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Last().text, erro + "\r\nfalha simulada");
+    EXPECT_EQ(Clientes(), antes);
+    EXPECT_EQ(form->ZQDataSet1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->ZQDBEdtBtn1->text().toInt(), key);
+    EXPECT_EQ(form->ZQDBEdit1->text(), QStringLiteral("CARLOS ALBERTO DE SOUZA"));
+    EXPECT_EQ(form->edtCEP->text(), QStringLiteral("80420-090"));
+    EXPECT_EQ(Lista(), QStringList{"2:P-10:I"});
+    dialogs.Clear();
+    Grava(form);
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(Coluna(key, "NOME"), QVariant("CARLOS ALBERTO DE SOUZA"));
+    EXPECT_EQ(Coluna(key, "CEP"), QVariant("80420090"));
+    EXPECT_EQ(Cartoes(key), QStringList{"2:P-10:O MESMO:"});
+  }
+}
+
+// Saved from the search's "Cadastrar o cliente", the client form closes without asking about
+// cards it has just written.
+TEST_F(CartoesClientes, AModalSaveWithACardClosesWithoutAsking) {
+  int key = 0;
+  bool aberta = true;
+  modal.Expect([&](QWidget* w) {
+    auto* s = qobject_cast<TfrmPesquisaClientesNovo*>(w);
+    ASSERT_NE(s, nullptr);
+    modal.Expect([&](QWidget* c) {
+      auto* cad = qobject_cast<TfrmCadClientes*>(c);
+      ASSERT_NE(cad, nullptr);
+      TfrmCadClientes* principal = form;
+      form = cad;
+      NovoCliente(cad);
+      key = cad->ZQDBEdtBtn1->text().toInt();
+      AdicionaCartao(2, "P-77");
+      Click(cad->BitBtn1);
+      Settle();
+      aberta = cad->isVisible();
+      form = principal;
+    });
+    Click(s->btnCadastrar);
+  });
+  TfrmPesquisaClientesNovo::Create(form, nullptr, nullptr, 0, 2, true, {}, tscpAtivo, trcCliente);
+  Settle();
+  EXPECT_FALSE(aberta);
+  EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(Cartoes(key), QStringList{"2:P-77:O MESMO:"});
+}
+
+// Every check of the form that reads the database refuses when it could not run: one
+// message naming what could not be checked, the focus on the field, nothing written.
+TEST_F(CartoesClientes, ChecksThatCannotRunRefuse) {
+  struct Caso {
+    const char* nome;
+    const char* sql;  // statements containing this fail
+    bool cartao;      // the card entry's "OK", else the client's save
+    QString mensagem;
+    std::function<QWidget*(TfrmCadClientes*)> foco;
+  };
+  const QString motivo = ": falha simulada";
+  const QList<Caso> casos = {
+      {"required columns", "RDB$RELATION_FIELDS", false, "Não foi possível verificar os campos obrigatórios" + motivo,
+       [](auto* f) { return f->ZQDBEdit1; }},
+      {"document", "C.CGC", false, "Não foi possível verificar o documento" + motivo,
+       [](auto* f) { return f->edtDocumento; }},
+      {"CPF", "C.CPF_CLI", false, "Não foi possível verificar o CPF" + motivo, [](auto* f) { return f->edtCPF; }},
+      {"CEP", "SELECT UF, CEP FROM CEP", false, "Não foi possível verificar o CEP" + motivo,
+       [](auto* f) { return f->edtCEP; }},
+      {"card of another client", "JOIN INT_CONVENIOS_CLIENTE", true,
+       "Não foi possível verificar a matrícula do convênio" + motivo, [](auto* f) { return f->edtMatricula; }},
+      {"the plan's card rule", "FL_VALIDADE_CARTEIRA FROM CONVENIOS", true,
+       "Não foi possível verificar a matrícula do convênio" + motivo, [](auto* f) { return f->edtMatricula; }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    form = NovaTela();
+    const int antes = Clientes();
+    NovoCliente(form);
+    Type(form->edtCPF, kCpfLivre);
+    Leave(form->edtCPF);
+    if (c.cartao) {
+      form->pgcCliente->setCurrentWidget(form->tabConvenios);
+      Type(form->lkpConvenio, "2");
+      Leave(form->lkpConvenio);
+      Type(form->edtMatricula, "P-5");
+    } else {
+      Focus(form->ZQDBEdit1);
+    }
+    const QByteArray trecho(c.sql);
+    zq::sql::InjetarFalha([trecho](const QString& sql) { return sql.contains(QString::fromLatin1(trecho)); });
+    dialogs.Clear();
+    if (c.cartao) Click(form->btnAdicionaConvenio);
+    else Grava(form);
+    Settle();
+    zq::sql::RemoverFalha();
+    ASSERT_EQ(dialogs.Count(), 1) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Last().text, c.mensagem);
+    EXPECT_EQ(Focused(), c.foco(form));
+    EXPECT_EQ(Clientes(), antes);
+    EXPECT_TRUE(Lista().isEmpty());
+  }
+}
+
+TEST_F(CadClientes, ACnpjInTheCpfFieldIsSavedAsDigits) {
+  const int key = NovoCliente(form);
+  form->pgcCliente->setCurrentWidget(form->tabIdentificacao);
+  Type(form->edtCPF, "11.222.333/0001-81");
+  Leave(form->edtCPF);
+  EXPECT_EQ(form->edtCPF->text(), QStringLiteral("11.222.333/0001-81"));
+  Focus(form->ZQDBEdit1);
+  Grava(form);
+  EXPECT_EQ(Coluna(key, "CPF_CLI"), QVariant("11222333000181")) << dialogs.Texts().join('|').toStdString();
+  // Opened again, it shows formatted and saves unchanged.
+  Type(form->ZQDBEdtBtn1, QString::number(key));
+  Leave(form->ZQDBEdtBtn1);
+  EXPECT_EQ(form->edtCPF->text(), QStringLiteral("11.222.333/0001-81"));
+}
+
+// Documents of older rows may still hold punctuation; typed either way, they are found, and
+// through the indexes of the stripped documents.
+TEST_F(CadClientes, DuplicatesCompareDocumentsWithoutPunctuation) {
+  Exec(db(), "UPDATE CLIENTES SET CPF_CLI = '529.982.247-25', CGC = '12.345-6' WHERE REGISTRO = 1");
+  TDetalhesCliente outro;
+  for (const char* cpf : {"52998224725", "529.982.247-25", "529982247-25"}) {
+    EXPECT_TRUE(form->CpfJaCadastrado(9, QString::fromLatin1(cpf), &outro).ComLinhas()) << cpf;
+    EXPECT_EQ(outro.Codigo, 1);
+  }
+  for (const char* doc : {"123456", "12.345-6", "12 345 6"})
+    EXPECT_TRUE(form->DocumentoJaCadastrado(9, QString::fromLatin1(doc)).ComLinhas()) << doc;
+  EXPECT_TRUE(form->DocumentoJaCadastrado(1, "123456").SemLinhas()) << "the client itself";
+  Exec(db(), "UPDATE CLIENTES SET CGC = '12.345.678-x' WHERE REGISTRO = 3");
+  EXPECT_TRUE(form->DocumentoJaCadastrado(9, "12345678X").ComLinhas()) << "letters count, in any case";
+  EXPECT_TRUE(form->DocumentoJaCadastrado(9, "12345678").SemLinhas());
+
+
+  // Through the indexes: with 3000 more clients the checks read a handful of rows.
+  Exec(db(), "EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 3100) DO BEGIN "
+             "INSERT INTO CLIENTES (REGISTRO, NOME, CPF_CLI, CGC) VALUES (:I, 'PACIENTE', LPAD(:I, 11, '0'), :I); "
+             "I = I + 1; END END");
+  auto lidas = [&] {
+    return Scalar(db(), "SELECT COALESCE(SUM(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) FROM MON$ATTACHMENTS A "
+                        "JOIN MON$TABLE_STATS T ON T.MON$STAT_ID = A.MON$STAT_ID "
+                        "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                        "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON$TABLE_NAME = 'CLIENTES'")
+        .toLongLong();
+  };
+  const qint64 antes = lidas();
+  EXPECT_TRUE(form->CpfJaCadastrado(9, "529.982.247-25").ComLinhas());
+  EXPECT_TRUE(form->DocumentoJaCadastrado(9, "12.345-6").ComLinhas());
+  EXPECT_TRUE(form->CpfJaCadastrado(9, "000.000.015-00").ComLinhas());
+  EXPECT_LT(lidas() - antes, 10);
+}
+
+// The demo data holds the drop-downs' own values, without padding.
+class ClientesDemo : public DatabaseTest {};
+
+TEST_F(ClientesDemo, DemoValuesAreTheDropDownsOwn) {
+  QString erro;
+  ASSERT_TRUE(zq::schema::LoadDemo(db(), &erro)) << erro.toStdString();
+  ASSERT_GT(Scalar(db(), "SELECT COUNT(*) FROM CLIENTES").toInt(), 100);
+  for (const char* coluna : {"TIPODOC", "SEXO", "ESTADOCIVIL", "ID_RESPONSAVEL", "TIPO_DOC_RESPONSAVEL"})
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CHAR_LENGTH(%1) <> CHAR_LENGTH(TRIM(%1))")
+                               .arg(QLatin1String(coluna)))
+                  .toInt(),
+              0)
+        << coluna;
 }

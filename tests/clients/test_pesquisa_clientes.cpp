@@ -150,12 +150,57 @@ TEST_F(PesquisaClientes, TheSameSearchKeepsTheRowsShown) {
   });
 }
 
-TEST_F(PesquisaClientes, LeavingANameWithTextSearches) {
+TEST_F(PesquisaClientes, LeavingASurnameWithTextSearches) {
   Pesquisa(0, 2, false, {}, [](TfrmPesquisaClientesNovo* f) {
     Type(f->edtSobrenome, "SANTOS");
     Leave(f->edtSobrenome);
     EXPECT_EQ(Linhas(f), QStringList{"2"});
   });
+}
+
+// The name leads to the surname, where the typing goes on; the search runs when asked.
+TEST_F(PesquisaClientes, TheNameLeadsToTheSurnameAndTheSearchRunsWhenAsked) {
+  Pesquisa(0, 2, false, {}, [](TfrmPesquisaClientesNovo* f) {
+    Type(f->edtNome, "MARIA");
+    Leave(f->edtNome);
+    EXPECT_EQ(Focused(), f->edtSobrenome);
+    EXPECT_FALSE(f->Resultado()->Active()) << "leaving the name searches nothing yet";
+    QTest::keyClicks(Focused(), "SILVANA");
+    EXPECT_EQ(f->edtSobrenome->text(), QStringLiteral("SILVANA"));
+    PressEnter(f->edtSobrenome);
+    EXPECT_EQ(Linhas(f), QStringList{"3"});
+    EXPECT_EQ(Focused(), f->grdClientes);
+  });
+  Pesquisa(0, 2, false, {}, [](TfrmPesquisaClientesNovo* f) {
+    Type(f->edtNome, "JOAO");
+    PressEnter(f->edtNome);
+    EXPECT_EQ(Focused(), f->edtSobrenome);
+    PressEnter(f->edtSobrenome);
+    EXPECT_EQ(Linhas(f), QStringList{"2"}) << "Enter on an empty surname searches by the name";
+  });
+}
+
+// Opened from the menu there is no control to write the client into: choosing it opens it
+// in the client form.
+TEST_F(PesquisaClientes, ChoosingWithNoCallerControlOpensTheClientForm) {
+  modal.Expect([this](QWidget* w) {
+    auto* s = qobject_cast<TfrmPesquisaClientesNovo*>(w);
+    ASSERT_NE(s, nullptr);
+    Type(s->edtSobrenome, "SILVANA");
+    Click(s->btnPesquisar);
+    ASSERT_EQ(Linhas(s), QStringList{"3"});
+    modal.Expect([](QWidget* c) {
+      auto* cad = qobject_cast<TfrmCadClientes*>(c);
+      ASSERT_NE(cad, nullptr) << c->windowTitle().toStdString();
+      EXPECT_EQ(cad->ZQDataSet1->State(), TDataSetState::dsEdit);
+      EXPECT_EQ(cad->ZQDBEdtBtn1->text(), QStringLiteral("3"));
+      EXPECT_EQ(cad->ZQDBEdit1->text(), QStringLiteral("MARIA SILVANA"));
+    });
+    PressEnter(s->grdClientes);
+  });
+  TfrmPesquisaClientesNovo::Create(owner.get(), nullptr, nullptr, 0, 2, true, {}, tscpTodos, trcCliente);
+  Settle();
+  EXPECT_EQ(modal.Shown().count(QStringLiteral("Cadastro de clientes")), 1);
 }
 
 TEST_F(PesquisaClientes, BothBlankIsRefused) {

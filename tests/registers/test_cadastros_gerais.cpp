@@ -327,9 +327,11 @@ TEST_F(Cadastros, CitiesCheckTheirIbgeCodeAndCep) {
   EXPECT_EQ(Focused(), form->edtIBGE);
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CEP")).toInt(), 1);
 
+  // A code of other than seven digits is a question the user may answer either way.
   Type(form->edtIBGE, QStringLiteral("411620"));
+  dialogs.Answer(DlgButton::No);
   Click(form->BitBtn1);
-  EXPECT_EQ(dialogs.Last().text, QStringLiteral("O código no IBGE deve ter 7 dígitos, verifique!"));
+  EXPECT_EQ(dialogs.Last().text, QStringLiteral("O código no IBGE normalmente tem 7 dígitos. Deseja gravar assim mesmo?"));
   EXPECT_EQ(Focused(), form->edtIBGE);
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CEP")).toInt(), 1);
 
@@ -362,6 +364,16 @@ TEST_F(Cadastros, CitiesCheckTheirIbgeCodeAndCep) {
   Click(form->BitBtn1);
   EXPECT_EQ(dialogs.Count(), before) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(Scalar(db(), QStringLiteral("SELECT COALESCE(CEP, '') FROM CEP WHERE COD = %1").arg(key)).toString().isEmpty());
+
+  // Answered yes, a longer code is kept.
+  Type(form->ZQDBEdtBtn1, QString::number(key));
+  Leave(form->ZQDBEdtBtn1);
+  Type(form->edtIBGE, QStringLiteral("411620800012"));
+  dialogs.Answer(DlgButton::Yes);
+  Click(form->BitBtn1);
+  EXPECT_EQ(dialogs.Last().text, QStringLiteral("O código no IBGE normalmente tem 7 dígitos. Deseja gravar assim mesmo?"));
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT CODMUNICIPIO FROM CEP WHERE COD = %1").arg(key)).toString(),
+            QStringLiteral("411620800012"));
 }
 
 TEST_F(Cadastros, SavingWithNoRecordOpenAsksForTheKey) {

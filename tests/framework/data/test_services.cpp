@@ -91,7 +91,7 @@ TEST_F(Services, ClientDuplicatesExcludeTheClientItself) {
   Exec(db(), QStringLiteral("INSERT INTO INT_CONVENIOS_CLIENTE (CD_CLIENTE, CD_CONVENIO, MATRICULA) VALUES (1, 2731, '898765432101233')"));
 
   TDetalhesCliente det;
-  EXPECT_TRUE(svc.CpfJaCadastrado(5, QStringLiteral("123.456.789-09"), &det));
+  EXPECT_TRUE(svc.CpfJaCadastrado(5, QStringLiteral("123.456.789-09"), &det).ComLinhas());
   EXPECT_EQ(det.Codigo, 1);
   EXPECT_EQ(det.Nome, QStringLiteral("ANA"));
   EXPECT_EQ(det.DtNascimento, QDate(1980, 5, 10));
@@ -103,24 +103,24 @@ TEST_F(Services, ClientDuplicatesExcludeTheClientItself) {
   EXPECT_EQ(det.NmCidade, QStringLiteral("CURITIBA"));
   EXPECT_EQ(det.Prontuario, QStringLiteral("000123"));
   EXPECT_FALSE(det.PessoaJuridica);
-  EXPECT_FALSE(svc.CpfJaCadastrado(1, QStringLiteral("12345678909")));  // the client itself
-  EXPECT_FALSE(svc.CpfJaCadastrado(5, QStringLiteral("52998224725")));
-  EXPECT_FALSE(svc.CpfJaCadastrado(5, QStringLiteral("   ")));
+  EXPECT_TRUE(svc.CpfJaCadastrado(1, QStringLiteral("12345678909")).SemLinhas());  // the client itself
+  EXPECT_TRUE(svc.CpfJaCadastrado(5, QStringLiteral("52998224725")).SemLinhas());
+  EXPECT_TRUE(svc.CpfJaCadastrado(5, QStringLiteral("   ")).SemLinhas());
 
-  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("12.345.678-X"), &det));
+  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("12.345.678-X"), &det).ComLinhas());
   EXPECT_EQ(det.Codigo, 1);
-  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("11222333000181"), &det));
+  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("11222333000181"), &det).ComLinhas());
   EXPECT_TRUE(det.PessoaJuridica);
-  EXPECT_FALSE(svc.DocumentoJaCadastrado(2, QStringLiteral("11222333000181")));
-  EXPECT_FALSE(svc.DocumentoJaCadastrado(0, QStringLiteral("11222333000181"), nullptr, QStringLiteral("RG")));
+  EXPECT_TRUE(svc.DocumentoJaCadastrado(2, QStringLiteral("11222333000181")).SemLinhas());
+  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("11222333000181"), nullptr, QStringLiteral("RG")).SemLinhas());
   // Quotes in typed text are bound, not formatted in.
-  EXPECT_FALSE(svc.DocumentoJaCadastrado(0, QStringLiteral("x' OR '1'='1")));
+  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("x' OR '1'='1")).SemLinhas());
   EXPECT_TRUE(svc.LastError().isEmpty()) << svc.LastError().toStdString();
 
-  EXPECT_TRUE(svc.ExisteMatriculaParaOutroPaciente(2, 2731, QStringLiteral(" 898765432101233 "), &det));
+  EXPECT_TRUE(svc.ExisteMatriculaParaOutroPaciente(2, 2731, QStringLiteral(" 898765432101233 "), &det).ComLinhas());
   EXPECT_EQ(det.Codigo, 1);
-  EXPECT_FALSE(svc.ExisteMatriculaParaOutroPaciente(1, 2731, QStringLiteral("898765432101233")));
-  EXPECT_FALSE(svc.ExisteMatriculaParaOutroPaciente(2, 1, QStringLiteral("898765432101233")));
+  EXPECT_TRUE(svc.ExisteMatriculaParaOutroPaciente(1, 2731, QStringLiteral("898765432101233")).SemLinhas());
+  EXPECT_TRUE(svc.ExisteMatriculaParaOutroPaciente(2, 1, QStringLiteral("898765432101233")).SemLinhas());
 }
 
 TEST_F(Services, CepOfACity) {
