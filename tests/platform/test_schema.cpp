@@ -74,7 +74,7 @@ TEST_F(SchemaTest, TemplateIsCurrentAndUpgradeIsIdempotent) {
 
 TEST_F(SchemaTest, ANewerDatabaseIsRefusedAndLeftAsItWas) {
   const int newer = schema::LatestVersion() + 1;
-  test::Exec(db(), QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO VALUES (%1, 'futura', CURRENT_TIMESTAMP)").arg(newer));
+  test::Exec(db(), QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO (NR_VERSAO, NM_MIGRACAO, DT_APLICACAO) VALUES (%1, 'futura', CURRENT_TIMESTAMP)").arg(newer));
   QString error;
   EXPECT_FALSE(schema::Upgrade(db(), &error));
   EXPECT_TRUE(error.contains(QStringLiteral("mais nova"))) << error.toStdString();
@@ -161,7 +161,7 @@ TEST(Zqdb, RefusesANewerDatabase) {
     QString error;
     ASSERT_TRUE(OpenDatabase(t, DbCredentials{}, QStringLiteral("n"), &error));
     test::Exec(QSqlDatabase::database(QStringLiteral("n")),
-               QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO VALUES (%1, 'futura', CURRENT_TIMESTAMP)")
+               QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO (NR_VERSAO, NM_MIGRACAO, DT_APLICACAO) VALUES (%1, 'futura', CURRENT_TIMESTAMP)")
                    .arg(schema::LatestVersion() + 5));
     CloseDatabase(QStringLiteral("n"));
   }
