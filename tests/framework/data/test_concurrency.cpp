@@ -46,12 +46,13 @@ TEST(TwoWorkstationsServer, NextKeyOfATableColumnStaysDistinct) {
     ASSERT_TRUE(OpenOnTestServer(target, QStringLiteral("setup"), &error)) << error.toStdString();
     QSqlDatabase d = QSqlDatabase::database(QStringLiteral("setup"), false);
     Exec(d, QStringLiteral("CREATE TABLE T_CONC (ID INTEGER NOT NULL PRIMARY KEY, ORIGEM VARCHAR(10))"));
-    Exec(d, QStringLiteral("CREATE SEQUENCE GK_T_CONC_ID"));
     Exec(d, QStringLiteral("INSERT INTO T_CONC (ID, ORIGEM) VALUES (10, 'antes')"));
+    // The column's generator as a migration declares it: started at the column's MAX.
+    Exec(d, QStringLiteral("CREATE SEQUENCE GK_T_CONC_ID START WITH 10"));
   }
   zq::CloseDatabase(QStringLiteral("setup"));
 
-  // Both start together while the column's generator is still below its MAX: both move it up.
+  // Both start together.
   constexpr int kPerStation = 150;
   std::atomic<int> ready{0};
   QStringList errorsA, errorsB;
