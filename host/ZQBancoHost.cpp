@@ -44,28 +44,12 @@ bool PreparaBancoPadrao(const QString& path, QString* error) {
 
 bool ConfereVersao(const QString& connectionName, bool upgradeOlder, QString* error, bool* older) {
   const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-  const int current = schema::CurrentVersion(db, error);
-  if (current < 0) return false;
-  const int latest = schema::LatestVersion();
-  if (older) *older = current < latest;
-  if (current > latest) {
-    if (error)
-      *error = QStringLiteral("O banco de dados está na versão %1, mais nova que a deste programa (%2). "
-                              "Atualize o programa.")
-                   .arg(current)
-                   .arg(latest);
-    return false;
-  }
-  if (current == latest) return true;
-  if (!upgradeOlder) {
-    if (error)
-      *error = QStringLiteral("O banco de dados está na versão %1 e este programa precisa da versão %2. "
-                              "Atualize-o com \"zqdb upgrade\".")
-                   .arg(current)
-                   .arg(latest);
-    return false;
-  }
-  return schema::Upgrade(db, error);
+  const schema::Situacao s = schema::ConfereEsquema(db);
+  if (older) *older = s.estado == schema::Estado::Desatualizado;
+  if (s.estado == schema::Estado::Atual) return true;
+  if (s.estado == schema::Estado::Desatualizado && upgradeOlder) return schema::Upgrade(db, error);
+  if (error) *error = s.motivo;
+  return false;
 }
 
 }  // namespace zq::host

@@ -1,5 +1,7 @@
 #include "ZQToolSupport.h"
 
+#include "schema/ZQSchema.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -40,7 +42,7 @@ DbCredentials CredentialsFor(const ConnectionTarget& target) {
   return c;
 }
 
-bool OpenTarget(const QString& text, const QString& connectionName, ConnectionTarget* out) {
+bool OpenTarget(const QString& text, const QString& connectionName, ConnectionTarget* out, Esquema esquema) {
   QString error;
   const auto target = ConnectionTarget::parse(text, &error);
   if (!target) {
@@ -50,6 +52,11 @@ bool OpenTarget(const QString& text, const QString& connectionName, ConnectionTa
   if (out) *out = *target;
   if (!OpenDatabase(*target, CredentialsFor(*target), connectionName, &error)) {
     PrintError(error);
+    return false;
+  }
+  if (esquema == Esquema::Exigir && !schema::ExigeEsquemaAtual(QSqlDatabase::database(connectionName, false), &error)) {
+    PrintError(error);
+    CloseDatabase(connectionName);
     return false;
   }
   return true;

@@ -7,8 +7,6 @@
 #include <QSqlQuery>
 #include <QStringBuilder>
 #include <QVarLengthArray>
-#include <chrono>
-#include <thread>
 
 using zq::sql::Linhas;
 
@@ -307,36 +305,26 @@ int TZQBaseServices::GeraProximoRegistro(const QString& table, const QString& co
   }
   const QSqlDatabase db = Connection();
   Linhas l;
-  auto existe = [&] {
+  // The generators are declared by the schema's migrations; none is created here.
+  auto semGerador = [&] {
     Linhas e;
-    return zq::sql::Selecionar(db, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"),
-                               {{QString(), gen}}, &e, &FLastError) &&
-           !e.rows.isEmpty();
-  };
-  if (!existe()) {
-    FLastError.clear();
-    zq::sql::Transacao tr(db);
     QString erro;
-    bool criado = zq::sql::Executar(db, QStringLiteral("CREATE SEQUENCE ") + gen, {}, &erro) && tr.Commit(&erro);
-    tr.Rollback();
-    // Another workstation creating it at the same moment makes ours fail; its commit follows.
-    for (int i = 0; !criado && i < 30; ++i) {
-      criado = existe();
-      if (!criado) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!criado) {
-      FLastError = QStringLiteral("Não foi possível criar o gerador de chaves de %1.%2: %3").arg(t, c, erro);
-      return 0;
-    }
-  }
+    if (zq::sql::Selecionar(db, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"),
+                            {{QString(), gen}}, &e, &erro) &&
+        e.rows.isEmpty())
+      FLastError = QStringLiteral("O gerador %1 (chaves de %2.%3) não existe no banco; atualize o banco com zqdb upgrade.")
+                       .arg(gen, t, c);
+  };
   // The generator hands out distinct values; the column's maximum keeps them above rows
   // written by other means.
   if (!zq::sql::Selecionar(db,
                            QStringLiteral("SELECT GEN_ID(%1, 1), (SELECT COALESCE(MAX(%2), 0) FROM %3) FROM RDB$DATABASE")
                                .arg(gen, c, t),
-                           {}, &l, &FLastError) ||
-      l.rows.isEmpty())
+                           {}, &l, &FLastError)) {
+    semGerador();
     return 0;
+  }
+  if (l.rows.isEmpty()) return 0;
   const qint64 next = l.rows[0][0].toLongLong();
   const qint64 max = l.rows[0][1].toLongLong();
   if (next > max) return static_cast<int>(next);

@@ -75,8 +75,9 @@ class TZQBaseServices {
   // "Não foi possível verificar <oque>: <motivo>".
   static QString NaoFoiPossivelVerificar(const QString& oque, const QString& motivo);
   // New keys: the generator's next value; the next free value of a table's column (safe
-  // with many workstations: a generator per column, created on first use); the same for
-  // the table of a dataset. 0 on failure.
+  // with many workstations: the column's generator "GK_<TABLE>_<COLUMN>", declared by a
+  // migration, kept above the column's MAX); the same for the table of a dataset. 0 on
+  // failure; a missing generator is an error, never created here.
   int GeraProximoRegistro(const QString& generator, int increment = 1);
   int GeraProximoRegistro(const QString& table, const QString& column);
   int GeraProximoRegistro(TZQDataSet& dataset, const QString& column);

@@ -6,7 +6,7 @@
 -- invoice, exit context, transfer, order and requisition rows, controlled-substance data.
 --
 -- Quantities and money typed or taken from invoices are NUMERIC(15,4); the balances and
--- average costs that reprocessing computes are DOUBLE PRECISION (see 022_estoque_procedimentos).
+-- average costs that reprocessing computes are DOUBLE PRECISION (see PP_EST_ITENS_COMPETENCIA).
 
 CREATE GENERATOR GEN_ESTMOVICONTROL_ID;
 CREATE GENERATOR GEN_ESTMOVIQUANTIDADE_ID;

@@ -192,7 +192,7 @@ TEST(HostDatabase, DefaultDatabaseIsCreatedWithDemoData) {
     EXPECT_TRUE(schema::HasDemo(db));
     EXPECT_EQ(schema::CurrentVersion(db), schema::LatestVersion());
     EXPECT_TRUE(host::ConfereVersao(QStringLiteral("padrao"), false, &error));
-    test::Exec(db, QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO VALUES (%1, 'futura', CURRENT_TIMESTAMP)")
+    test::Exec(db, QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO (NR_VERSAO, NM_MIGRACAO, DT_APLICACAO) VALUES (%1, 'futura', CURRENT_TIMESTAMP)")
                        .arg(schema::LatestVersion() + 1));
     bool older = true;
     EXPECT_FALSE(host::ConfereVersao(QStringLiteral("padrao"), true, &error, &older));

@@ -1,3 +1,4 @@
+#include "data/ZQBaseServices.h"
 #include "schema/ZQSchema.h"
 #include "schema/ZQSqlScript.h"
 #include "support/ZQTestSupport.h"
@@ -74,7 +75,7 @@ TEST_F(SchemaTest, TemplateIsCurrentAndUpgradeIsIdempotent) {
 
 TEST_F(SchemaTest, ANewerDatabaseIsRefusedAndLeftAsItWas) {
   const int newer = schema::LatestVersion() + 1;
-  test::Exec(db(), QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO VALUES (%1, 'futura', CURRENT_TIMESTAMP)").arg(newer));
+  test::Exec(db(), QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO (NR_VERSAO, NM_MIGRACAO, DT_APLICACAO) VALUES (%1, 'futura', CURRENT_TIMESTAMP)").arg(newer));
   QString error;
   EXPECT_FALSE(schema::Upgrade(db(), &error));
   EXPECT_TRUE(error.contains(QStringLiteral("mais nova"))) << error.toStdString();
@@ -149,7 +150,18 @@ TEST(Zqdb, BadTargetsGiveAMessageAndANonZeroExit) {
 
   r = zqdb({QStringLiteral("apagar"), dir.filePath(QStringLiteral("x.fdb"))});
   EXPECT_EQ(r.code, 2);
-  EXPECT_TRUE(r.err.startsWith(QStringLiteral("uso:")));
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Comando desconhecido: apagar")));
+  EXPECT_TRUE(r.err.contains(QStringLiteral("uso: zqdb")));
+  EXPECT_EQ(zqdb({QStringLiteral("upgrade")}).code, 2);
+  EXPECT_EQ(zqdb({QStringLiteral("--versao"), QStringLiteral("upgrade"), QStringLiteral("x.fdb")}).code, 2);
+
+  // Help is an answer, not a mistake.
+  for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+    r = zqdb({help});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("uso: zqdb create|upgrade|demo|version ALVO"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Saída: 0 sucesso, 1 falha, 2 uso incorreto.")));
+  }
 }
 
 TEST(Zqdb, RefusesANewerDatabase) {
@@ -161,7 +173,7 @@ TEST(Zqdb, RefusesANewerDatabase) {
     QString error;
     ASSERT_TRUE(OpenDatabase(t, DbCredentials{}, QStringLiteral("n"), &error));
     test::Exec(QSqlDatabase::database(QStringLiteral("n")),
-               QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO VALUES (%1, 'futura', CURRENT_TIMESTAMP)")
+               QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO (NR_VERSAO, NM_MIGRACAO, DT_APLICACAO) VALUES (%1, 'futura', CURRENT_TIMESTAMP)")
                    .arg(schema::LatestVersion() + 5));
     CloseDatabase(QStringLiteral("n"));
   }
@@ -187,4 +199,76 @@ TEST(ZqdbServer, CreatesOnTheServerWithCredentialsFromTheEnvironment) {
   r = zqdb({QStringLiteral("upgrade"), target}, env);
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("Usuário ou senha"))) << r.err.toStdString();
+}
+
+// The record screens' keys come from generators the schema declares, started at the rows
+// already there; GeraProximoRegistro names them as the migration does, long names included.
+TEST_F(SchemaTest, RecordScreenKeysHaveDeclaredGenerators) {
+  const QList<std::pair<const char*, const char*>> chaves{
+      {"CEP", "COD"}, {"CLIENTES", "REGISTRO"}, {"CONVENIOS", "COD"}, {"EST_ADICIONAL", "CODIGO"},
+      {"EST_EMPRESA_EMPRESTIMO", "CD_EMPRESA"}, {"EST_FABRICANTE", "CD_FABRICANTE"}, {"EST_ICE_TIPO_USO", "ID"},
+      {"GLO_BANCO", "CD_BANCO"}, {"GLO_ESPECIALIDADES", "CD_ESPECIALIDADE"}, {"GLO_FERIADO", "CD_FERIADO"},
+      {"INT_TIPO_ALTA", "CD_TIPO_ALTA"}, {"INT_TIPO_INTERNAMENTO", "CD_TIPO_INTERNAMENTO"},
+      {"LAU_AREA_EXAME", "CD_AREA"}, {"LAU_CONTRASTE", "CD_CONTRASTE"}, {"LAU_EXAMES_OBSERVACAO", "CD_OBSERVACAO"},
+      {"LAU_FILMES", "CD_FILME"}, {"PARAMETROS", "CD_RESTRICAO"}, {"PROFISSOES", "CD_PROFISSAO"}};
+  const int geradores =
+      test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME STARTING 'GK_'")).toInt();
+  EXPECT_EQ(geradores, chaves.size());
+  TZQBaseServices svc;
+  for (const auto& [tabela, coluna] : chaves) {
+    SCOPED_TRACE(tabela);
+    const int max = test::Scalar(db(), QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(coluna, tabela)).toInt();
+    EXPECT_EQ(svc.GeraProximoRegistro(QString::fromUtf8(tabela), QString::fromUtf8(coluna)), max + 1)
+        << svc.LastError().toStdString();
+  }
+  // Banks come filled: their generator starts at the highest code.
+  EXPECT_GT(test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM GLO_BANCO")).toInt(), 0);
+  test::Exec(db(), QStringLiteral("DELETE FROM GLO_BANCO WHERE CD_BANCO = (SELECT MAX(CD_BANCO) FROM GLO_BANCO)"));
+  const int depois = test::Scalar(db(), QStringLiteral("SELECT MAX(CD_BANCO) FROM GLO_BANCO")).toInt();
+  EXPECT_GT(svc.GeraProximoRegistro(QStringLiteral("GLO_BANCO"), QStringLiteral("CD_BANCO")), depois + 1)
+      << "the generator stays above the rows it was started from";
+  EXPECT_EQ(test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME STARTING 'GK_'")).toInt(),
+            geradores)
+      << "no generator created at run time";
+}
+
+// The opening position of a first month (no stored balance before it) finds the product's
+// first item through the product's indexes: a handful of reads, not the competence index.
+TEST_F(SchemaTest, OpeningPositionOfAFirstMonthReadsOnlyTheProductsItems) {
+  test::Exec(db(), QStringLiteral("INSERT INTO ESTSUBESTOQUE (CODIGO, DESCRICAO, DT_CADASTRO) VALUES (1, 'A', '01.01.2020')"));
+  test::Exec(db(), QStringLiteral("INSERT INTO ESTMOVICONTROL (NUMERO, TIPO_OPERACAO) VALUES (1, 'ENF')"));
+  // 3000 items of 300 other products in November, and two of product 301.
+  test::Exec(db(), QStringLiteral(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+      "WHILE (I <= 301) DO BEGIN INSERT INTO PRODUTOS (CODIGO, NOME, DT_CADASTRO) VALUES (:I, 'P' || :I, '01.01.2020'); "
+      "I = I + 1; END "
+      "I = 1; WHILE (I <= 3002) DO BEGIN "
+      "INSERT INTO ESTMOVIQUANTIDADE (CODIGO, PRODUTO, CONTROL, SUB_ESTOQUE_DESTINO, QUANTIDADE, CUSTO_NF, "
+      "DATA_MOVIMENTO, TIPO_OPERACAO, COMPETENCIA_ANO, COMPETENCIA_MES) "
+      "VALUES (:I, IIF(:I > 3000, 301, MOD(:I, 300) + 1), 1, 1, 2, 3, '10.11.2025', 'ENF', 2025, 11); "
+      "I = I + 1; END END"));
+  auto leituras = [&] {
+    return test::Scalar(db(), QStringLiteral(
+                                  "SELECT COALESCE(SUM(R.MON$RECORD_IDX_READS), 0) FROM MON$ATTACHMENTS A "
+                                  "JOIN MON$TABLE_STATS T ON T.MON$STAT_ID = A.MON$STAT_ID "
+                                  "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                                  "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON$TABLE_NAME = 'ESTMOVIQUANTIDADE'"))
+        .toLongLong();
+  };
+  const qint64 antes = leituras();
+  QSqlQuery q(db());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT QUANTIDADE, CUSTO FROM PP_EST_SALDO_ANTERIOR(301, 1, 2025, 12)")) && q.next());
+  EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 4);
+  EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 3);
+  q.finish();
+  const qint64 lidas = leituras() - antes;
+  EXPECT_GT(lidas, 0);
+  EXPECT_LT(lidas, 20) << "one previous-balance call read " << lidas << " items";
+  // The same lookup walking the competence index reads every item of the month: the
+  // measure above would see it.
+  const qint64 antes2 = leituras();
+  test::Scalar(db(), QStringLiteral("SELECT MIN(COMPETENCIA_ANO * 12 + COMPETENCIA_MES - 1) FROM ESTMOVIQUANTIDADE "
+                                    "WHERE PRODUTO = 301 AND (SUB_ESTOQUE_DESTINO = 1 OR SUB_ESTOQUE_ORIGEN = 1) "
+                                    "AND COMPETENCIA_ANO > 0 AND COMPETENCIA_MES > 0"));
+  EXPECT_GT(leituras() - antes2, 3000);
 }

@@ -1,5 +1,7 @@
 #include "ZQTestSupport.h"
 
+#include "schema/ZQSchema.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -39,8 +41,38 @@ bool OpenOnTestServer(const QString& target, const QString& connectionName, QStr
   return OpenDatabase(*t, cred, connectionName, error);
 }
 
+namespace {
+
+// A binary started by hand has no ZQ_TEMPLATE_DB: the template is made once per process, in a
+// temporary folder, by the schema code (as zqdb create makes it), and the variable set to it
+// so that programs the tests start find it too.
+QString templateDatabase() {
+  static const QString path = [] {
+    const QString given = qEnvironmentVariable("ZQ_TEMPLATE_DB");
+    if (!given.isEmpty()) return given;
+    static QTemporaryDir dir;
+    ConnectionTarget target;
+    target.path = dir.filePath(QStringLiteral("zq_template.fdb"));
+    const QString conn = QStringLiteral("zq-template");
+    QString error;
+    bool ok = dir.isValid() && CreateDatabase(target, DbCredentials{}, &error) &&
+              OpenDatabase(target, DbCredentials{}, conn, &error);
+    if (ok) ok = schema::Upgrade(QSqlDatabase::database(conn, false), &error);
+    CloseDatabase(conn);
+    if (!ok) {
+      ADD_FAILURE() << "cannot make the template database: " << error.toStdString();
+      return QString();
+    }
+    qputenv("ZQ_TEMPLATE_DB", target.path.toLocal8Bit());
+    return target.path;
+  }();
+  return path;
+}
+
+}  // namespace
+
 QString CopyTemplate(const QString& dir, const QString& fileName) {
-  const QString source = qEnvironmentVariable("ZQ_TEMPLATE_DB");
+  const QString source = templateDatabase();
   const QString target = QDir(dir).filePath(fileName);
   QFile::remove(target);
   if (source.isEmpty() || !QFile::copy(source, target)) {

@@ -47,10 +47,12 @@ TEST(TwoWorkstationsServer, NextKeyOfATableColumnStaysDistinct) {
     QSqlDatabase d = QSqlDatabase::database(QStringLiteral("setup"), false);
     Exec(d, QStringLiteral("CREATE TABLE T_CONC (ID INTEGER NOT NULL PRIMARY KEY, ORIGEM VARCHAR(10))"));
     Exec(d, QStringLiteral("INSERT INTO T_CONC (ID, ORIGEM) VALUES (10, 'antes')"));
+    // The column's generator as a migration declares it: started at the column's MAX.
+    Exec(d, QStringLiteral("CREATE SEQUENCE GK_T_CONC_ID START WITH 10"));
   }
   zq::CloseDatabase(QStringLiteral("setup"));
 
-  // Both start together, before the column's generator exists: both race to create it.
+  // Both start together.
   constexpr int kPerStation = 150;
   std::atomic<int> ready{0};
   QStringList errorsA, errorsB;

@@ -290,7 +290,9 @@ TEST_F(Statements, NewKeys) {
   EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("GEN_NAO_EXISTE")), 0);
   EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("X; DROP TABLE T_ITEM")), 0);
 
-  // By column: above the rows already there, then one by one.
+  // By column, through the column's generator (declared by a migration): above the rows
+  // already there, then one by one.
+  Exec(db(), QStringLiteral("CREATE SEQUENCE GK_T_ITEM_ID"));
   ASSERT_TRUE(svc.ExecQuery(QStringLiteral("INSERT INTO T_ITEM (ID) VALUES (41)")));
   EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("T_ITEM"), QStringLiteral("ID")), 42);
   EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("t_item"), QStringLiteral("id")), 43);
@@ -301,8 +303,12 @@ TEST_F(Statements, NewKeys) {
   TZQDataSet ds;
   ds.SetCommandText(QStringLiteral("SELECT * FROM T_ITEM WHERE ID = :ID"));
   EXPECT_EQ(svc.GeraProximoRegistro(ds, QStringLiteral("ID")), 102);
-  // A long table name still gets its own valid generator name.
-  Exec(db(), QStringLiteral("CREATE TABLE FAT_CONF_TABELAS_DET_VALOR_X (CD_ITEM_DA_TABELA INTEGER)"));
-  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("FAT_CONF_TABELAS_DET_VALOR_X"), QStringLiteral("CD_ITEM_DA_TABELA")), 1);
-  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("FAT_CONF_TABELAS_DET_VALOR_X"), QStringLiteral("CD_ITEM_DA_TABELA")), 2);
+  // A column without its generator is refused with the way out; nothing is created.
+  Exec(db(), QStringLiteral("CREATE TABLE T_SEM_GERADOR (ID INTEGER)"));
+  EXPECT_EQ(svc.GeraProximoRegistro(QStringLiteral("T_SEM_GERADOR"), QStringLiteral("ID")), 0);
+  EXPECT_EQ(svc.LastError(), QStringLiteral("O gerador GK_T_SEM_GERADOR_ID (chaves de T_SEM_GERADOR.ID) não existe no "
+                                            "banco; atualize o banco com zqdb upgrade."));
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME STARTING 'GK_T_SEM'"))
+                .toInt(),
+            0);
 }
