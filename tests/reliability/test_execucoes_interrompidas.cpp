@@ -49,10 +49,10 @@ QStringList Despejo(const QString& arquivo, const QStringList& tabelas) {
         continue;
       }
       QStringList desta;
+      const QSqlRecord r = q.record();  // read once: the driver describes the columns anew each time
       while (q.next()) {
-        const QSqlRecord r = q.record();
         QStringList campos;
-        for (int i = 0; i < r.count(); ++i) campos << r.fieldName(i) + QLatin1Char('=') + ValorComoTexto(r.value(i));
+        for (int i = 0; i < r.count(); ++i) campos << r.fieldName(i) + QLatin1Char('=') + ValorComoTexto(q.value(i));
         desta << t + QLatin1Char('|') + campos.join(QLatin1Char('|'));
       }
       desta.sort();
@@ -107,14 +107,11 @@ qint64 RodaAteOFim(const QString& programa, const QStringList& args) {
 TEST(ExecucoesInterrompidas, ReprocessoMortoNoMeioERepetidoTerminaComoUmLimpo) {
   QTemporaryDir pasta;
   ASSERT_TRUE(pasta.isValid());
-  QElapsedTimer rel; rel.start();
   const QString original = BancoComMes(pasta.path());
-  std::printf("DBG gerado %lld\n", (long long)rel.elapsed()); std::fflush(stdout);
   ASSERT_FALSE(original.isEmpty());
   const QString limpo = pasta.filePath(QStringLiteral("limpo.fdb"));
   ASSERT_TRUE(QFile::copy(original, limpo));
   const QStringList antes = Despejo(original, kTabelasDeEstoque);
-  std::printf("DBG despejo %lld\n", (long long)rel.elapsed()); std::fflush(stdout);
 
   const QString zqestoque = Programa("zqestoque");
   const qint64 duracao = RodaAteOFim(zqestoque, ArgumentosDoReprocesso(limpo));
@@ -137,9 +134,7 @@ TEST(ExecucoesInterrompidas, ReprocessoMortoNoMeioERepetidoTerminaComoUmLimpo) {
       p.waitForFinished();
       ++mortos;
     }
-    std::printf("DBG morto %lld\n", (long long)rel.elapsed()); std::fflush(stdout);
     ASSERT_GT(RodaAteOFim(zqestoque, ArgumentosDoReprocesso(morto)), 0);
-    std::printf("DBG repetido %lld\n", (long long)rel.elapsed()); std::fflush(stdout);
     const QStringList obtido = Despejo(morto, kTabelasDeEstoque);
     EXPECT_EQ(obtido.size(), esperado.size());
     for (qsizetype i = 0; i < std::min(obtido.size(), esperado.size()); ++i)
