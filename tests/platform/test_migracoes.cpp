@@ -15,23 +15,15 @@ using namespace zq;
 
 namespace {
 
-struct Saida {
-  int code = -1;
-  QString out, err;
-};
+using test::Metadados;
+using Saida = test::SaidaDoPrograma;
 
 Saida roda(const QString& program, const QStringList& args,
            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(program, args);
-  p.closeWriteChannel();
-  p.waitForFinished(120000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
+  return test::RodaPrograma(program, args, env);
 }
 
-QString ferramenta(const QString& nome) { return QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(nome); }
+QString ferramenta(const QString& nome) { return test::Programa(nome); }
 
 QString le(const QString& path) {
   QFile f(path);
@@ -261,16 +253,6 @@ bool BancoAntigo(const QString& path, int versao, QString* error) {
   }
   CloseDatabase(conn);
   return ok;
-}
-
-// The metadata of a closed database file as isql-fb extracts it, without its own path.
-QString Metadados(const QString& path) {
-  const Saida r = roda(QStringLiteral("isql-fb"), {QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8"), path});
-  EXPECT_EQ(r.code, 0) << r.err.toStdString();
-  QStringList out;
-  for (const QString& l : r.out.split(QLatin1Char('\n')))
-    if (!l.contains(QStringLiteral("CREATE DATABASE"))) out << l;
-  return out.join(QLatin1Char('\n'));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Runs killed with SIGKILL in the middle of their work: a rerun ends where a clean run ends.
 
+#include "schema/ZQSchema.h"
 #include "support/ZQGeraEstoque.h"
 #include "support/ZQTestSupport.h"
 
@@ -63,7 +64,7 @@ QStringList Despejo(const QString& arquivo, const QStringList& tabelas) {
   return linhas;
 }
 
-QString Programa(const char* nome) { return QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QString::fromLatin1(nome)); }
+QString Programa(const char* nome) { return zq::test::Programa(QString::fromLatin1(nome)); }
 
 // A database with a generated month of stock: 20,000 items over 400 products in 8 sub-stocks.
 QString BancoComMes(const QString& pasta) {
@@ -147,6 +148,93 @@ TEST(ExecucoesInterrompidas, ReprocessoMortoNoMeioERepetidoTerminaComoUmLimpo) {
   EXPECT_GT(mortos, 0) << "no run was still going when it was to be killed";
   std::printf("reprocesso de 20000 itens: %lld ms limpo, %d execuções mortas e repetidas, despejo de %lld linhas igual\n",
               static_cast<long long>(duracao), mortos, static_cast<long long>(esperado.size()));
+}
+
+// The database a runner leaves when it stops after migration `versao` and before the
+// procedures (or, with procedimentos, after them): the state a killed upgrade may be in.
+QString MetadadosNaVersao(const QString& pasta, int versao, bool procedimentos) {
+  zq::schema::Catalogo c = zq::schema::CatalogoDoPrograma();
+  while (!c.migrations.isEmpty() && c.migrations.back().version > versao) c.migrations.removeLast();
+  if (!procedimentos) c.objetos.clear();
+  const QString arquivo = QDir(pasta).filePath(QStringLiteral("ref_%1_%2.fdb").arg(versao).arg(procedimentos));
+  zq::ConnectionTarget alvo;
+  alvo.path = arquivo;
+  const QString conn = QStringLiteral("referencia");
+  QString erro;
+  bool ok = zq::CreateDatabase(alvo, {}, &erro) && zq::OpenDatabase(alvo, {}, conn, &erro) &&
+            zq::schema::Upgrade(QSqlDatabase::database(conn, false), &erro, {}, c);
+  zq::CloseDatabase(conn);
+  if (!ok) {
+    ADD_FAILURE() << erro.toStdString();
+    return {};
+  }
+  return Metadados(arquivo);
+}
+
+int VersaoDe(const QString& arquivo) {
+  const QString conn = QStringLiteral("versao");
+  zq::ConnectionTarget alvo;
+  alvo.path = arquivo;
+  QString erro;
+  int v = -1;
+  if (zq::OpenDatabase(alvo, {}, conn, &erro)) v = zq::schema::CurrentVersion(QSqlDatabase::database(conn, false), &erro);
+  zq::CloseDatabase(conn);
+  if (v < 0) ADD_FAILURE() << erro.toStdString();
+  return v;
+}
+
+// An upgrade killed at any point leaves each migration applied whole or not at all (the
+// metadata of a database stopped cleanly after the last one recorded), and a rerun completes
+// to the metadata of a new database.
+TEST(ExecucoesInterrompidas, UpgradeMortoFicaEmUmaVersaoInteiraEORepetidoCompleta) {
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  const QString zqdb = Programa("zqdb");
+  const QString novo = pasta.filePath(QStringLiteral("novo.fdb"));
+  QElapsedTimer t;
+  t.start();
+  ASSERT_EQ(RodaPrograma(zqdb, {QStringLiteral("create"), novo}).code, 0);
+  const qint64 duracao = t.elapsed();
+  const QString completo = Metadados(novo);
+  const int ultima = zq::schema::LatestVersion();
+
+  QHash<QString, QString> referencias;
+  QStringList paradas;
+  for (const double fracao : {0.15, 0.3, 0.45, 0.6, 0.75, 0.9}) {
+    SCOPED_TRACE(fracao);
+    const QString arquivo = pasta.filePath(QStringLiteral("morto.fdb"));
+    QFile::remove(arquivo);
+    zq::ConnectionTarget alvo;
+    alvo.path = arquivo;
+    QString erro;
+    ASSERT_TRUE(zq::CreateDatabase(alvo, {}, &erro)) << erro.toStdString();
+    QProcess p;
+    p.start(zqdb, {QStringLiteral("upgrade"), arquivo});
+    ASSERT_TRUE(p.waitForStarted());
+    const bool terminou = p.waitForFinished(int(duracao * fracao));
+    if (!terminou) {
+      p.kill();
+      p.waitForFinished();
+    }
+    const int versao = VersaoDe(arquivo);
+    ASSERT_GE(versao, 0);
+    const QString obtido = Metadados(arquivo);
+    bool inteira = false;
+    for (const bool comProcedimentos : {false, true}) {
+      if (comProcedimentos && versao != ultima) break;
+      const QString chave = QStringLiteral("%1/%2").arg(versao).arg(comProcedimentos);
+      if (!referencias.contains(chave)) referencias.insert(chave, MetadadosNaVersao(pasta.path(), versao, comProcedimentos));
+      inteira = inteira || obtido == referencias.value(chave);
+    }
+    EXPECT_TRUE(inteira) << "killed at version " << versao << ": the metadata is between two versions";
+    paradas << QStringLiteral("%1%2").arg(versao).arg(terminou ? QStringLiteral(" (terminou)") : QString());
+
+    const SaidaDoPrograma r = RodaPrograma(zqdb, {QStringLiteral("upgrade"), arquivo});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(Metadados(arquivo), completo);
+  }
+  std::printf("zqdb upgrade (%lld ms) morto nas versões: %s\n", static_cast<long long>(duracao),
+              qPrintable(paradas.join(QStringLiteral(", "))));
 }
 
 }  // namespace

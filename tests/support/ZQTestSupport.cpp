@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -96,6 +97,29 @@ QVariant Scalar(const QSqlDatabase& db, const QString& sql) {
 void Exec(const QSqlDatabase& db, const QString& sql) {
   QSqlQuery q(db);
   if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+SaidaDoPrograma RodaPrograma(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                             int timeout) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(timeout)) p.kill(), p.waitForFinished();
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Programa(const QString& nome) { return QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(nome); }
+
+QString Metadados(const QString& path) {
+  const SaidaDoPrograma r =
+      RodaPrograma(QStringLiteral("isql-fb"), {QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8"), path});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  QStringList out;
+  for (const QString& l : r.out.split(QLatin1Char('\n')))
+    if (!l.contains(QStringLiteral("CREATE DATABASE"))) out << l;
+  return out.join(QLatin1Char('\n'));
 }
 
 void DatabaseTest::SetUp() {

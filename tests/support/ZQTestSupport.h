@@ -5,6 +5,7 @@
 #include "data/ZQConnection.h"
 #include "data/ZQHost.h"
 
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -60,6 +61,20 @@ QString CopyTemplate(const QString& dir, const QString& fileName = QStringLitera
 QVariant Scalar(const QSqlDatabase& db, const QString& sql);
 // Runs a statement; fails the current test when it fails.
 void Exec(const QSqlDatabase& db, const QString& sql);
+
+// A program run to its end (timeout in ms): exit code (-1 when it crashed or timed out)
+// and what it printed.
+struct SaidaDoPrograma {
+  int code = -1;
+  QString out, err;
+};
+SaidaDoPrograma RodaPrograma(const QString& program, const QStringList& args,
+                             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                             int timeout = 120000);
+// A program of the build (ZQ_BIN_DIR).
+QString Programa(const QString& nome);
+// The metadata of a closed database file as isql-fb extracts it, without its own path.
+QString Metadados(const QString& path);
 
 // Fixture: a fresh embedded copy of the template opened as kConn, with a test host logged
 // in as the administrator (user 1) in system 1, installed as the current host.
