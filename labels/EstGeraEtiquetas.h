@@ -81,6 +81,10 @@ class TEstGeraEtiquetas {
   // holds a control character is refused before anything is written.
   void GeraEtiqueta(const QString& EnderecoEtiquetadora);
 
+  // One warning per label field that held characters Windows-1252 has no place for (they
+  // are printed as '?'), in the order the labels were added.
+  const QStringList& Avisos() const { return FAvisos; }
+
   // Text functions. Trimming removes spaces and control characters at both ends;
   // upper-casing changes only the letters a to z.
   static QString AjustaString(const QString& texto, int tamanho, const QString& preenche,
@@ -92,6 +96,7 @@ class TEstGeraEtiquetas {
 
  private:
   void SetParametros(const TParametros& parametros);
+  void AvisaForaDoCp1252(int campo, const QString& texto);
   void SetLabelPrinter(const TEtqComando& comando, int posicao, const QString& dado);
   void SetColumnCount(int coluna);
   void SetLabelPos(int p1, int p2, int p3, int p4, int p5, int p6);
@@ -139,6 +144,8 @@ class TEstGeraEtiquetas {
   bool FisLabelForImpress = false;
   QString FSavePath;
   int fCdZqCliente = 0;
+  int FEtiquetas = 0;  // labels added so far
+  QStringList FAvisos;
 
   std::unique_ptr<TEtqSistema> FSistemaProprio;
   TEtqSistema* FSistema = nullptr;
