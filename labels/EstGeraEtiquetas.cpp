@@ -401,6 +401,7 @@ const QString& TEstGeraEtiquetas::GetSavePath() {
     if (!QDir(pasta).exists() && !QDir().mkdir(pasta))
       throw EEtiquetaErro(QStringLiteral("Não foi possível criar a pasta %1.")
                               .arg(QDir::toNativeSeparators(pasta)));
+    FSistema->RemoveCorridasAntigas(pasta);
     FSavePath = pasta;
   }
   return FSavePath;
@@ -450,9 +451,7 @@ void TEstGeraEtiquetas::GeraEtiqueta(const QString& EnderecoEtiquetadora) {
       bytes.append("\r\n", 2);
     }
     EtqGravaArquivo(pasta + limpeza, bytes);
-    const QString script =
-        FSistema->GravaScript(pasta, QStringLiteral("clear"), {limpeza}, EnderecoEtiquetadora);
-    FSistema->IniciaScript(pasta, script);
+    FSistema->Envia(pasta, QStringLiteral("clear"), {limpeza}, EnderecoEtiquetadora);
     FSistema->Aguarda(kEsperaLimpezaMs);
   }
 
@@ -483,9 +482,7 @@ void TEstGeraEtiquetas::GeraEtiqueta(const QString& EnderecoEtiquetadora) {
   if (!lote.isEmpty()) {
     try {
       const QString& pasta = GetSavePath();
-      const QString script =
-          FSistema->GravaScript(pasta, QStringLiteral("imprime"), lote, EnderecoEtiquetadora);
-      FSistema->IniciaScript(pasta, script);
+      FSistema->Envia(pasta, QStringLiteral("imprime"), lote, EnderecoEtiquetadora);
     } catch (const EEtiquetaErro& e) {
       if (!falha) throw;
       if (mensagemFalha.isEmpty()) std::rethrow_exception(falha);

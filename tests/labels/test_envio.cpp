@@ -47,14 +47,14 @@ TEST(EnderecoEtiquetadora, ControlCharactersAndNewlinesAreRefusedBeforeAnyWrite)
 }
 
 TEST(EnderecoEtiquetadora, ShellCharactersStayInsideOneQuotedWord) {
-  TEtqSistema posix(TEtqOpcoes{QString(), false, TEtqDialeto::Posix});
+  TEtqSistema posix(TEtqOpcoes{QString(), TEtqEnvio::Nenhum, TEtqDialeto::Posix});
   const QString endereco = QStringLiteral("a b'; rm -rf ~; echo '$(id)`id`\\");
   EXPECT_TRUE(posix.ValidaEndereco(endereco).isEmpty());
   EXPECT_EQ(posix.MontaScript({QStringLiteral("x.TXT")}, endereco),
             QByteArray("#!/bin/sh\ncat 'x.TXT' > 'a b'\\''; rm -rf ~; echo '\\''$(id)`id`\\'\n"));
 
   // cmd.exe has no quoting that holds the characters it treats apart: they are refused.
-  TEtqSistema windows(TEtqOpcoes{QString(), false, TEtqDialeto::Windows});
+  TEtqSistema windows(TEtqOpcoes{QString(), TEtqEnvio::Nenhum, TEtqDialeto::Windows});
   for (const char* e : {"LPT1 & del *.*", "a|b", "a>b", "a<b", "%COMSPEC%", "a^b", "\"LPT1\"", "a!b"})
     EXPECT_FALSE(windows.ValidaEndereco(QString::fromLatin1(e)).isEmpty()) << e;
   EXPECT_FALSE(windows.ValidaEndereco(QStringLiteral("\\\\SERVIDOR\\ETIQUETAŁ")).isEmpty());
@@ -83,7 +83,7 @@ TEST(ScriptsWindows, BatchFilesOfTypeLines) {
                                           QStringLiteral("inicia imprime.bat")}));
 
   // A share name with a space is quoted; the batch file is 8-bit like the label files.
-  TEtqSistema w(TEtqOpcoes{QString(), false, TEtqDialeto::Windows});
+  TEtqSistema w(TEtqOpcoes{QString(), TEtqEnvio::Nenhum, TEtqDialeto::Windows});
   EXPECT_EQ(w.MontaScript({QStringLiteral("clear.txt")}, QStringLiteral("\\\\SERVIDOR\\ZEBRA TLP")),
             QByteArray("TYPE clear.txt > \"\\\\SERVIDOR\\ZEBRA TLP\"\r\n"));
   EXPECT_EQ(w.MontaScript({QStringLiteral("clear.txt")}, QStringLiteral("\\\\RECEPÇÃO\\ZEBRA")),
@@ -109,7 +109,7 @@ bool Chega(const QString& caminho, const QByteArray& esperado) {
 class TSistemaEsperaLimpeza : public TEtqSistema {
  public:
   TSistemaEsperaLimpeza(const QString& pasta, const QString& impressora)
-      : TEtqSistema(TEtqOpcoes{pasta, true, TEtqDialeto::Posix}), FImpressora(impressora) {}
+      : TEtqSistema(TEtqOpcoes{pasta, TEtqEnvio::Script, TEtqDialeto::Posix}), FImpressora(impressora) {}
   void Aguarda(int ms) override {
     esperou = ms;
     limpezaChegou = Chega(FImpressora, "^@\r\n");
@@ -154,7 +154,7 @@ TEST(EnvioReal, DetachedStartDoesNotWaitAndSendsFilesInOrder) {
    public:
     using TEtqSistema::TEtqSistema;
     QString NovoGuid() override { return kGuid; }
-  } sistema(TEtqOpcoes{pasta, true, TEtqDialeto::Posix});
+  } sistema(TEtqOpcoes{pasta, TEtqEnvio::Script, TEtqDialeto::Posix});
   QElapsedTimer relogio;
   relogio.start();
   {
