@@ -62,6 +62,62 @@ TEST(EnderecoEtiquetadora, ShellCharactersStayInsideOneQuotedWord) {
   EXPECT_TRUE(windows.ValidaEndereco(QStringLiteral("COM1")).isEmpty());
 }
 
+TEST(EnderecoEtiquetadora, KindsOfAddress) {
+  using D = TEtqDestino;
+  const struct {
+    const char* endereco;
+    TEtqDialeto dialeto;
+    D::Tipo tipo;
+    const char* host;
+    quint16 porta;
+  } casos[] = {
+      {"192.0.2.1:9100", TEtqDialeto::Posix, D::Rede, "192.0.2.1", 9100},
+      {"zebra.hospital.local:6101", TEtqDialeto::Posix, D::Rede, "zebra.hospital.local", 6101},
+      {"[fe80::1]:9100", TEtqDialeto::Posix, D::Rede, "fe80::1", 9100},
+      {"cups:Zebra_TLP", TEtqDialeto::Posix, D::Fila, "", 0},
+      {"/dev/usb/lp0", TEtqDialeto::Posix, D::Dispositivo, "", 0},
+      {"lp0", TEtqDialeto::Posix, D::Dispositivo, "", 0},
+      {"/tmp/a:9100", TEtqDialeto::Posix, D::Dispositivo, "", 0},
+      {"LPT1:", TEtqDialeto::Windows, D::Dispositivo, "", 0},
+      {"C:9", TEtqDialeto::Windows, D::Dispositivo, "", 0},  // a drive, not a host
+      {"\\\\SERVIDOR\\ZEBRA", TEtqDialeto::Windows, D::Dispositivo, "", 0},
+  };
+  for (const auto& c : casos) {
+    const TEtqSistema sistema(TEtqOpcoes{QString(), TEtqEnvio::Direto, c.dialeto});
+    const QString endereco = QString::fromLatin1(c.endereco);
+    EXPECT_TRUE(sistema.ValidaEndereco(endereco).isEmpty()) << c.endereco;
+    const D d = sistema.Destino(endereco);
+    EXPECT_EQ(d.tipo, c.tipo) << c.endereco;
+    EXPECT_EQ(d.host, QString::fromLatin1(c.host)) << c.endereco;
+    EXPECT_EQ(d.porta, c.porta) << c.endereco;
+  }
+  EXPECT_EQ(TEtqSistema(TEtqOpcoes{}).Destino(QStringLiteral("cups:Zebra_TLP")).fila, QStringLiteral("Zebra_TLP"));
+
+  const TEtqSistema direto(TEtqOpcoes{QString(), TEtqEnvio::Direto, TEtqDialeto::Posix});
+  for (const char* e : {"zebra:0", "zebra:65536", "cups:", "cups:a b", "cups:a/b", "\\\\SERVIDOR\\ZEBRA"})
+    EXPECT_FALSE(direto.ValidaEndereco(QString::fromLatin1(e)).isEmpty()) << e;
+}
+
+// A script would redirect into a plain file named after a network printer or a queue: the
+// detached path refuses them before writing anything.
+TEST(EnderecoEtiquetadora, ScriptsRefuseNetworkPrintersAndQueues) {
+  QTemporaryDir tmp;
+  const QString pasta = tmp.filePath(QStringLiteral("label"));
+  for (const QString& endereco : {QStringLiteral("192.0.2.1:9100"), QStringLiteral("cups:Zebra")}) {
+    TSistemaGravador sistema(pasta);
+    TEstGeraEtiquetas g(1, &sistema);
+    AdicionaNumerada(g, 0);
+    try {
+      g.GeraEtiqueta(endereco);
+      ADD_FAILURE() << "aceito: " << endereco.toStdString();
+    } catch (const EEtiquetaErro& e) {
+      EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("só recebe etiquetas por envio direto"))) << e.what();
+    }
+    EXPECT_FALSE(QDir(pasta).exists());
+    EXPECT_TRUE(sistema.eventos.isEmpty());
+  }
+}
+
 // The Windows form: the batch files exactly as the printers' installations know them.
 TEST(ScriptsWindows, BatchFilesOfTypeLines) {
   QTemporaryDir tmp;

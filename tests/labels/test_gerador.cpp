@@ -4,6 +4,7 @@
 #include "EtqTeste.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -273,6 +274,29 @@ TEST_F(Gerador, MissingLabelFolderIsCreatedOneLevelOnly) {
   EXPECT_THROW(g.GeraEtiqueta(QStringLiteral("LPT1")), EEtiquetaErro);
   EXPECT_FALSE(QDir(tmp.filePath(QStringLiteral("nao"))).exists());
   EXPECT_TRUE(sistema.eventos.isEmpty());
+}
+
+// Label files of runs older than a day go when a new run writes into the folder; newer runs
+// and other files stay.
+TEST_F(Gerador, OldRunsAreRemovedByTheNextRun) {
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  const QString antiga = QStringLiteral("{11111111-2222-3333-4444-555555555555}-001.TXT");
+  const QString recente = QStringLiteral("{11111111-2222-3333-4444-666666666666}-001.TXT");
+  const QString outro = QStringLiteral("anotacoes.TXT");
+  const QDateTime anteontem = QDateTime::currentDateTime().addDays(-2);
+  for (const QString& nome : {antiga, recente, outro}) {
+    EtqGravaArquivo(pasta + nome, "x");
+    if (nome != recente) {
+      QFile f(pasta + nome);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(anteontem, QFileDevice::FileModificationTime));
+    }
+  }
+  TSistemaGravador sistema(pasta);
+  TEstGeraEtiquetas g(28, &sistema);
+  AdicionaNumerada(g, 0);
+  g.GeraEtiqueta(QStringLiteral("LPT1"));
+  EXPECT_EQ(Arquivos(pasta), Ordena({NomeArquivo(1), QStringLiteral("imprime.sh"), recente, outro}));
 }
 
 TEST_F(Gerador, DefaultFolderIsLabelBesideTheExecutable) {
