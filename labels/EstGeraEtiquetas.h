@@ -1,9 +1,10 @@
 #pragma once
 // Label files for EPL2 thermal printers: three labels to a row, 24 to a file, sent to the
-// printer by a script started in the label folder.
+// printer by a script started in the label folder, or directly (see EtqSistema.h).
 //
 //   TEstGeraEtiquetas gerador(codigoCliente);
 //   gerador.AdicionaEtiqueta(...);   // once per label
+//   gerador.Avisos();                // characters printed as '?', to tell the user
 //   gerador.GeraEtiqueta(endereco);  // once; throws EEtiquetaErro on failure
 
 #include "EtqSistema.h"
@@ -77,8 +78,9 @@ class TEstGeraEtiquetas {
                         const QString& FRACIONADO_POR, const QString& LOTE_VALIDADE,
                         const QString& NM_FABRICANTE, qint64 CD_BARCODE);
 
-  // Writes the label files and starts the printing. A printer address that is empty or
-  // holds a control character is refused before anything is written.
+  // Writes the label files and starts the printing (or sends them and waits, when the
+  // system side sends directly). A printer address the system side refuses (empty, with a
+  // control character, ...) is refused before anything is written.
   void GeraEtiqueta(const QString& EnderecoEtiquetadora);
 
   // One warning per label field that held characters Windows-1252 has no place for (they

@@ -119,7 +119,6 @@ class TEtqSistema {
   // or a print job.
   void EnviaDireto(const QString& pasta, const QStringList& arquivos, const QString& endereco);
 
- private:
   TEtqOpcoes FOpcoes;
 };
 
