@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     QElapsedTimer relogio;
     relogio.start();
     {
-      TEtqSistema sistema(TEtqOpcoes{pasta, false, kEtqDialetoNativo});
+      TEtqSistema sistema(TEtqOpcoes{pasta, TEtqEnvio::Nenhum, kEtqDialetoNativo});
       TEstGeraEtiquetas gerador(1, &sistema);
       for (const TLabel& l : dados)
         gerador.AdicionaEtiqueta(l.campos[0], l.campos[1], l.campos[2], l.campos[3], l.campos[4], l.barcode);

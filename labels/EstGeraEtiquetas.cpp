@@ -120,6 +120,35 @@ QString FormataBarcode(qint64 valor) {
 
 QString Numero3(int n) { return QString::number(n).rightJustified(3, u'0'); }
 
+// Keeps the first n characters of texto, a surrogate pair counting as one.
+void CortaCaracteres(QString& texto, int n) {
+  qsizetype i = 0;
+  for (int k = 0; k < n && i < texto.size(); ++k)
+    i += (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()) ? 2 : 1;
+  texto.truncate(i);
+}
+
+// Inside the quotes of an EPL2 command a backslash makes the next character literal: a
+// double quote of the data is written \" and a backslash \\. At most 2 * dado.size() bytes.
+char* EscreveDadoEpl2(char* p, QStringView dado) {
+  qsizetype ini = 0;
+  for (qsizetype i = 0; i < dado.size(); ++i) {
+    const QChar c = dado[i];
+    if (c != u'"' && c != u'\\') continue;
+    p = EtqEscreveCp1252(p, dado.sliced(ini, i - ini));
+    *p++ = '\\';
+    *p++ = static_cast<char>(c.unicode());
+    ini = i + 1;
+  }
+  return EtqEscreveCp1252(p, dado.sliced(ini));
+}
+
+QString NomeCampo(int campo) {
+  static const char* const nomes[5] = {"produto", "apresentação", "fracionado por",
+                                       "lote/validade", "fabricante"};
+  return QString::fromUtf8(nomes[campo]);
+}
+
 }  // namespace
 
 char* TEtqLinhas::Reserva(qsizetype bytes) {
@@ -159,7 +188,7 @@ void TEtqLinhas::appendComando(const TEtqComando& comando, int posicao, QStringV
     return p + b.size();
   };
   char* p = Reserva(comando.antes.size() + comando.meio.size() + comando.depois.size() +
-                    dado.size() + 16);
+                    2 * dado.size() + 16);
   p = copia(p, comando.antes);
   if (comando.completo) {
     char digitos[12];
@@ -172,7 +201,7 @@ void TEtqLinhas::appendComando(const TEtqComando& comando, int posicao, QStringV
     if (posicao < 0) digitos[nd++] = '-';
     while (nd > 0) *p++ = digitos[--nd];
     p = copia(p, comando.meio);
-    p = EtqEscreveCp1252(p, dado);
+    p = EscreveDadoEpl2(p, dado);
     p = copia(p, comando.depois);
   }
   *p++ = '\r';
@@ -227,6 +256,11 @@ void TEstGeraEtiquetas::SetParametros(const TParametros& parametros) {
   FParametros.LOTE_VALIDADE = ajusta(parametros.LOTE_VALIDADE);
   FParametros.NM_FABRICANTE = ajusta(parametros.NM_FABRICANTE);
   FParametros.CD_BARCODE = parametros.CD_BARCODE;
+  ++FEtiquetas;
+  const QString* campos[5] = {&FParametros.NM_PRODUTO, &FParametros.APRESENTACAO,
+                              &FParametros.FRACIONADO_POR, &FParametros.LOTE_VALIDADE,
+                              &FParametros.NM_FABRICANTE};
+  for (int i = 0; i < 5; ++i) AvisaForaDoCp1252(i, *campos[i]);
 
   const TEtqComando* coluna = nullptr;
   const bool fechaLinha = FColumnCount == 3;
@@ -261,6 +295,23 @@ void TEstGeraEtiquetas::SetParametros(const TParametros& parametros) {
       SetLabelPos(7, 20, 33, 46, 59, 72);
     }
   }
+}
+
+void TEstGeraEtiquetas::AvisaForaDoCp1252(int campo, const QString& texto) {
+  const QList<char32_t> fora = EtqCaracteresForaDoCp1252(texto);
+  if (fora.isEmpty()) return;
+  QStringList nomes;
+  for (const char32_t cp : fora) nomes << EtqDescreveCaractere(cp);
+  const QString oque =
+      nomes.size() == 1
+          ? QStringLiteral("o caractere %1 não existe na página de código Windows-1252 e foi "
+                           "impresso como \"?\"")
+          : QStringLiteral("os caracteres %1 não existem na página de código Windows-1252 e "
+                           "foram impressos como \"?\"");
+  FAvisos << QStringLiteral("Etiqueta %1 (código de barras %2), %3 \"%4\": %5.")
+                 .arg(FEtiquetas)
+                 .arg(FParametros.CD_BARCODE, NomeCampo(campo), texto,
+                      oque.arg(nomes.join(QStringLiteral(", "))));
 }
 
 void TEstGeraEtiquetas::SetLabelPrinter(const TEtqComando& comando, int posicao,
@@ -350,6 +401,7 @@ const QString& TEstGeraEtiquetas::GetSavePath() {
     if (!QDir(pasta).exists() && !QDir().mkdir(pasta))
       throw EEtiquetaErro(QStringLiteral("Não foi possível criar a pasta %1.")
                               .arg(QDir::toNativeSeparators(pasta)));
+    FSistema->RemoveCorridasAntigas(pasta);
     FSavePath = pasta;
   }
   return FSavePath;
@@ -399,9 +451,7 @@ void TEstGeraEtiquetas::GeraEtiqueta(const QString& EnderecoEtiquetadora) {
       bytes.append("\r\n", 2);
     }
     EtqGravaArquivo(pasta + limpeza, bytes);
-    const QString script =
-        FSistema->GravaScript(pasta, QStringLiteral("clear"), {limpeza}, EnderecoEtiquetadora);
-    FSistema->IniciaScript(pasta, script);
+    FSistema->Envia(pasta, QStringLiteral("clear"), {limpeza}, EnderecoEtiquetadora);
     FSistema->Aguarda(kEsperaLimpezaMs);
   }
 
@@ -432,9 +482,7 @@ void TEstGeraEtiquetas::GeraEtiqueta(const QString& EnderecoEtiquetadora) {
   if (!lote.isEmpty()) {
     try {
       const QString& pasta = GetSavePath();
-      const QString script =
-          FSistema->GravaScript(pasta, QStringLiteral("imprime"), lote, EnderecoEtiquetadora);
-      FSistema->IniciaScript(pasta, script);
+      FSistema->Envia(pasta, QStringLiteral("imprime"), lote, EnderecoEtiquetadora);
     } catch (const EEtiquetaErro& e) {
       if (!falha) throw;
       if (mensagemFalha.isEmpty()) std::rethrow_exception(falha);
@@ -451,17 +499,25 @@ QString TEstGeraEtiquetas::AjustaString(const QString& texto, int tamanho,
     // The label fields' case, in one pass: FormataTamanho of the upper-cased trimmed text is
     // that text folded character by character (the folding upper-cases too) and cut after
     // `tamanho` characters.
-    const QStringView aparado = AparaVista(texto);
+    const QString composto = texto.normalized(QString::NormalizationForm_C);
+    const QStringView aparado = AparaVista(composto);
     const TTabelaAcentos& tabela = TabelaAcentos();
-    QString r(std::min<qsizetype>(aparado.size(), tamanho), Qt::Uninitialized);
-    QChar* p = r.data();
-    const qsizetype cabe = r.size();
-    qsizetype k = 0;
-    for (qsizetype i = 0; i < aparado.size() && k < cabe; ++i) {
-      const int c = tabela(aparado[i].unicode());
-      if (c != kRemove) p[k++] = QChar(c);
+    QString r;
+    r.reserve(std::min<qsizetype>(aparado.size(), 2 * qsizetype(tamanho)));
+    int k = 0;
+    for (qsizetype i = 0; i < aparado.size() && k < tamanho; ++i) {
+      const QChar c = aparado[i];
+      if (c.isHighSurrogate() && i + 1 < aparado.size() && aparado[i + 1].isLowSurrogate()) {
+        r.append(c);
+        r.append(aparado[++i]);
+        ++k;
+        continue;
+      }
+      const int dobrado = tabela(c.unicode());
+      if (dobrado == kRemove) continue;
+      r.append(QChar(dobrado));
+      ++k;
     }
-    r.truncate(k);
     return r;
   }
   const QString aparado = Apara(texto);
@@ -473,7 +529,7 @@ QString TEstGeraEtiquetas::AjustaString(const QString& texto, int tamanho,
 
 QString TEstGeraEtiquetas::FormataTamanho(const QString& texto, int tamanho) {
   QString r = TiraAcentos(Apara(MaiusculasAZ(texto)));
-  if (tamanho > 0 && r.size() > tamanho) r.truncate(tamanho);
+  if (tamanho > 0) CortaCaracteres(r, tamanho);
   return r;
 }
 
@@ -491,7 +547,9 @@ QString TEstGeraEtiquetas::SomenteNumeros(const QString& texto, bool separadores
   return r;
 }
 
-QString TEstGeraEtiquetas::TiraAcentos(const QString& texto) {
+QString TEstGeraEtiquetas::TiraAcentos(const QString& original) {
+  // A letter and its combining accent become one character first, so both fold together.
+  const QString texto = original.normalized(QString::NormalizationForm_C);
   const TTabelaAcentos& tabela = TabelaAcentos();
   const qsizetype n = texto.size();
   qsizetype i = 0;

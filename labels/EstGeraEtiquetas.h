@@ -1,9 +1,10 @@
 #pragma once
 // Label files for EPL2 thermal printers: three labels to a row, 24 to a file, sent to the
-// printer by a script started in the label folder.
+// printer by a script started in the label folder, or directly (see EtqSistema.h).
 //
 //   TEstGeraEtiquetas gerador(codigoCliente);
 //   gerador.AdicionaEtiqueta(...);   // once per label
+//   gerador.Avisos();                // characters printed as '?', to tell the user
 //   gerador.GeraEtiqueta(endereco);  // once; throws EEtiquetaErro on failure
 
 #include "EtqSistema.h"
@@ -77,9 +78,14 @@ class TEstGeraEtiquetas {
                         const QString& FRACIONADO_POR, const QString& LOTE_VALIDADE,
                         const QString& NM_FABRICANTE, qint64 CD_BARCODE);
 
-  // Writes the label files and starts the printing. A printer address that is empty or
-  // holds a control character is refused before anything is written.
+  // Writes the label files and starts the printing (or sends them and waits, when the
+  // system side sends directly). A printer address the system side refuses (empty, with a
+  // control character, ...) is refused before anything is written.
   void GeraEtiqueta(const QString& EnderecoEtiquetadora);
+
+  // One warning per label field that held characters Windows-1252 has no place for (they
+  // are printed as '?'), in the order the labels were added.
+  const QStringList& Avisos() const { return FAvisos; }
 
   // Text functions. Trimming removes spaces and control characters at both ends;
   // upper-casing changes only the letters a to z.
@@ -92,6 +98,7 @@ class TEstGeraEtiquetas {
 
  private:
   void SetParametros(const TParametros& parametros);
+  void AvisaForaDoCp1252(int campo, const QString& texto);
   void SetLabelPrinter(const TEtqComando& comando, int posicao, const QString& dado);
   void SetColumnCount(int coluna);
   void SetLabelPos(int p1, int p2, int p3, int p4, int p5, int p6);
@@ -139,6 +146,8 @@ class TEstGeraEtiquetas {
   bool FisLabelForImpress = false;
   QString FSavePath;
   int fCdZqCliente = 0;
+  int FEtiquetas = 0;  // labels added so far
+  QStringList FAvisos;
 
   std::unique_ptr<TEtqSistema> FSistemaProprio;
   TEtqSistema* FSistema = nullptr;

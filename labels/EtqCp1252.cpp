@@ -62,3 +62,18 @@ char32_t EtqForaDoCp1252(QStringView text) {
   }
   return 0;
 }
+
+QList<char32_t> EtqCaracteresForaDoCp1252(QStringView text) {
+  QList<char32_t> fora;
+  for (qsizetype i = 0; i < text.size();) {
+    const char32_t cp = ProximoCodigo(text, i);
+    if (EtqByteCp1252(cp) < 0 && !fora.contains(cp)) fora.append(cp);
+  }
+  return fora;
+}
+
+QString EtqDescreveCaractere(char32_t cp) {
+  const QString codigo = QStringLiteral("U+%1").arg(static_cast<uint>(cp), 4, 16, QChar(u'0')).toUpper();
+  const bool imprimivel = !QChar::isSurrogate(cp) && QChar::isPrint(cp);
+  return imprimivel ? QString::fromUcs4(&cp, 1) + QStringLiteral(" (") + codigo + u')' : codigo;
+}

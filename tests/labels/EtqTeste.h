@@ -19,7 +19,7 @@ inline const QString kGuid = QStringLiteral("{0F8FAD5B-D9CB-469F-A165-7086772895
 class TSistemaGravador : public TEtqSistema {
  public:
   explicit TSistemaGravador(const QString& pasta, TEtqDialeto dialeto = TEtqDialeto::Posix)
-      : TEtqSistema(TEtqOpcoes{pasta, true, dialeto}) {}
+      : TEtqSistema(TEtqOpcoes{pasta, TEtqEnvio::Script, dialeto}) {}
   QString NovoGuid() override { return kGuid; }
   void IniciaScript(const QString& pasta, const QString& script) override {
     eventos << QStringLiteral("inicia ") + script;

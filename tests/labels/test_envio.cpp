@@ -47,19 +47,75 @@ TEST(EnderecoEtiquetadora, ControlCharactersAndNewlinesAreRefusedBeforeAnyWrite)
 }
 
 TEST(EnderecoEtiquetadora, ShellCharactersStayInsideOneQuotedWord) {
-  TEtqSistema posix(TEtqOpcoes{QString(), false, TEtqDialeto::Posix});
+  TEtqSistema posix(TEtqOpcoes{QString(), TEtqEnvio::Nenhum, TEtqDialeto::Posix});
   const QString endereco = QStringLiteral("a b'; rm -rf ~; echo '$(id)`id`\\");
   EXPECT_TRUE(posix.ValidaEndereco(endereco).isEmpty());
   EXPECT_EQ(posix.MontaScript({QStringLiteral("x.TXT")}, endereco),
             QByteArray("#!/bin/sh\ncat 'x.TXT' > 'a b'\\''; rm -rf ~; echo '\\''$(id)`id`\\'\n"));
 
   // cmd.exe has no quoting that holds the characters it treats apart: they are refused.
-  TEtqSistema windows(TEtqOpcoes{QString(), false, TEtqDialeto::Windows});
+  TEtqSistema windows(TEtqOpcoes{QString(), TEtqEnvio::Nenhum, TEtqDialeto::Windows});
   for (const char* e : {"LPT1 & del *.*", "a|b", "a>b", "a<b", "%COMSPEC%", "a^b", "\"LPT1\"", "a!b"})
     EXPECT_FALSE(windows.ValidaEndereco(QString::fromLatin1(e)).isEmpty()) << e;
   EXPECT_FALSE(windows.ValidaEndereco(QStringLiteral("\\\\SERVIDOR\\ETIQUETAŁ")).isEmpty());
   EXPECT_TRUE(windows.ValidaEndereco(QStringLiteral("\\\\SERVIDOR\\ZEBRA")).isEmpty());
   EXPECT_TRUE(windows.ValidaEndereco(QStringLiteral("COM1")).isEmpty());
+}
+
+TEST(EnderecoEtiquetadora, KindsOfAddress) {
+  using D = TEtqDestino;
+  const struct {
+    const char* endereco;
+    TEtqDialeto dialeto;
+    D::Tipo tipo;
+    const char* host;
+    quint16 porta;
+  } casos[] = {
+      {"192.0.2.1:9100", TEtqDialeto::Posix, D::Rede, "192.0.2.1", 9100},
+      {"zebra.hospital.local:6101", TEtqDialeto::Posix, D::Rede, "zebra.hospital.local", 6101},
+      {"[fe80::1]:9100", TEtqDialeto::Posix, D::Rede, "fe80::1", 9100},
+      {"cups:Zebra_TLP", TEtqDialeto::Posix, D::Fila, "", 0},
+      {"/dev/usb/lp0", TEtqDialeto::Posix, D::Dispositivo, "", 0},
+      {"lp0", TEtqDialeto::Posix, D::Dispositivo, "", 0},
+      {"/tmp/a:9100", TEtqDialeto::Posix, D::Dispositivo, "", 0},
+      {"LPT1:", TEtqDialeto::Windows, D::Dispositivo, "", 0},
+      {"C:9", TEtqDialeto::Windows, D::Dispositivo, "", 0},  // a drive, not a host
+      {"\\\\SERVIDOR\\ZEBRA", TEtqDialeto::Windows, D::Dispositivo, "", 0},
+  };
+  for (const auto& c : casos) {
+    const TEtqSistema sistema(TEtqOpcoes{QString(), TEtqEnvio::Direto, c.dialeto});
+    const QString endereco = QString::fromLatin1(c.endereco);
+    EXPECT_TRUE(sistema.ValidaEndereco(endereco).isEmpty()) << c.endereco;
+    const D d = sistema.Destino(endereco);
+    EXPECT_EQ(d.tipo, c.tipo) << c.endereco;
+    EXPECT_EQ(d.host, QString::fromLatin1(c.host)) << c.endereco;
+    EXPECT_EQ(d.porta, c.porta) << c.endereco;
+  }
+  EXPECT_EQ(TEtqSistema(TEtqOpcoes{}).Destino(QStringLiteral("cups:Zebra_TLP")).fila, QStringLiteral("Zebra_TLP"));
+
+  const TEtqSistema direto(TEtqOpcoes{QString(), TEtqEnvio::Direto, TEtqDialeto::Posix});
+  for (const char* e : {"zebra:0", "zebra:65536", "cups:", "cups:a b", "cups:a/b", "\\\\SERVIDOR\\ZEBRA"})
+    EXPECT_FALSE(direto.ValidaEndereco(QString::fromLatin1(e)).isEmpty()) << e;
+}
+
+// A script would redirect into a plain file named after a network printer or a queue: the
+// detached path refuses them before writing anything.
+TEST(EnderecoEtiquetadora, ScriptsRefuseNetworkPrintersAndQueues) {
+  QTemporaryDir tmp;
+  const QString pasta = tmp.filePath(QStringLiteral("label"));
+  for (const QString& endereco : {QStringLiteral("192.0.2.1:9100"), QStringLiteral("cups:Zebra")}) {
+    TSistemaGravador sistema(pasta);
+    TEstGeraEtiquetas g(1, &sistema);
+    AdicionaNumerada(g, 0);
+    try {
+      g.GeraEtiqueta(endereco);
+      ADD_FAILURE() << "aceito: " << endereco.toStdString();
+    } catch (const EEtiquetaErro& e) {
+      EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("só recebe etiquetas por envio direto"))) << e.what();
+    }
+    EXPECT_FALSE(QDir(pasta).exists());
+    EXPECT_TRUE(sistema.eventos.isEmpty());
+  }
 }
 
 // The Windows form: the batch files exactly as the printers' installations know them.
@@ -83,7 +139,7 @@ TEST(ScriptsWindows, BatchFilesOfTypeLines) {
                                           QStringLiteral("inicia imprime.bat")}));
 
   // A share name with a space is quoted; the batch file is 8-bit like the label files.
-  TEtqSistema w(TEtqOpcoes{QString(), false, TEtqDialeto::Windows});
+  TEtqSistema w(TEtqOpcoes{QString(), TEtqEnvio::Nenhum, TEtqDialeto::Windows});
   EXPECT_EQ(w.MontaScript({QStringLiteral("clear.txt")}, QStringLiteral("\\\\SERVIDOR\\ZEBRA TLP")),
             QByteArray("TYPE clear.txt > \"\\\\SERVIDOR\\ZEBRA TLP\"\r\n"));
   EXPECT_EQ(w.MontaScript({QStringLiteral("clear.txt")}, QStringLiteral("\\\\RECEPÇÃO\\ZEBRA")),
@@ -109,7 +165,7 @@ bool Chega(const QString& caminho, const QByteArray& esperado) {
 class TSistemaEsperaLimpeza : public TEtqSistema {
  public:
   TSistemaEsperaLimpeza(const QString& pasta, const QString& impressora)
-      : TEtqSistema(TEtqOpcoes{pasta, true, TEtqDialeto::Posix}), FImpressora(impressora) {}
+      : TEtqSistema(TEtqOpcoes{pasta, TEtqEnvio::Script, TEtqDialeto::Posix}), FImpressora(impressora) {}
   void Aguarda(int ms) override {
     esperou = ms;
     limpezaChegou = Chega(FImpressora, "^@\r\n");
@@ -154,7 +210,7 @@ TEST(EnvioReal, DetachedStartDoesNotWaitAndSendsFilesInOrder) {
    public:
     using TEtqSistema::TEtqSistema;
     QString NovoGuid() override { return kGuid; }
-  } sistema(TEtqOpcoes{pasta, true, TEtqDialeto::Posix});
+  } sistema(TEtqOpcoes{pasta, TEtqEnvio::Script, TEtqDialeto::Posix});
   QElapsedTimer relogio;
   relogio.start();
   {

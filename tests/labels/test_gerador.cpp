@@ -4,6 +4,7 @@
 #include "EtqTeste.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -156,8 +157,16 @@ TEST_F(Gerador, TextPreparationOfEveryField) {
       {QStringLiteral("\tx ~^`ºª\t"), "X "},
       {QStringLiteral("ÀÉÎÕÜ àéîõü ÿŸýÑñ"), "AEIOU AEIOU YYYNN"},
       {QStringLiteral("æøßÐ€Łx"), "\xE6\xF8\xDF\xD0\x80?X"},
-      {QStringLiteral("tubo 1/4\""), "TUBO 1/4\""},
       {QStringLiteral("AB\r\nP999"), "AB  P999"},
+      // Inside the quotes a double quote is written \" and a backslash \\ (both count as one).
+      {QStringLiteral("tubo 1/4\""), "TUBO 1/4\\\""},
+      {QStringLiteral("EE\"QUOTE\" X\\"), "EE\\\"QUOTE\\\" X\\\\"},
+      {QString(30, u'"'), QByteArray(23, '"').replace("\"", "\\\"")},
+      // Decomposed accents are composed before folding; the cut counts characters.
+      {QStringLiteral("Esc\u0327ola Sa\u0303o Joa\u0303o"), "ESCOLA SAO JOAO"},
+      {QStringLiteral("E\u0301COLE"), "ECOLE"},
+      {QString(21, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("bcd"),
+       QByteArray(21, 'A') + "?B"},
   };
   TSistemaGravador sistema(pasta);
   TEstGeraEtiquetas g(28, &sistema);
@@ -172,6 +181,26 @@ TEST_F(Gerador, TextPreparationOfEveryField) {
           << c.first.toStdString() << " linha " << l;
     ++k;
   }
+}
+
+TEST_F(Gerador, WarnsOfCharactersPrintedAsQuestionMarks) {
+  TSistemaGravador sistema(pasta);
+  TEstGeraEtiquetas g(28, &sistema);
+  g.AdicionaEtiqueta(QStringLiteral("Soro fisiológico"), QStringLiteral("Esc\u0327ola"), QStringLiteral("x"),
+                     QStringLiteral("L1"), QStringLiteral("EMS"), 1);
+  g.AdicionaEtiqueta(QStringLiteral("Łódź"), QStringLiteral("ok"), QStringLiteral("x"), QStringLiteral("L1"),
+                     QStringLiteral("Fábrica \u2603 \u2603"), 123);
+  EXPECT_EQ(g.Avisos(),
+            QStringList({QStringLiteral("Etiqueta 2 (código de barras 123), produto \"ŁODź\": os caracteres "
+                                        "Ł (U+0141), ź (U+017A) não existem na página de código Windows-1252 "
+                                        "e foram impressos como \"?\"."),
+                         QStringLiteral("Etiqueta 2 (código de barras 123), fabricante \"FABRICA \u2603 "
+                                        "\u2603\": o caractere \u2603 (U+2603) não existe na página de código "
+                                        "Windows-1252 e foi impresso como \"?\".")}));
+  g.GeraEtiqueta(QStringLiteral("LPT1"));
+  const QByteArray arquivo = Le(pasta + NomeArquivo(1));
+  EXPECT_EQ(LinhaDoArquivo(arquivo, 13 + 6), "A319,0,0,1,1,1,N,\"?OD?\"");
+  EXPECT_EQ(LinhaDoArquivo(arquivo, 13 + 10), "A319,48,0,1,1,1,N,\"FABRICA ? ?\"");
 }
 
 TEST(TextoEtiqueta, TextFunctions) {
@@ -189,9 +218,12 @@ TEST(TextoEtiqueta, TextFunctions) {
   EXPECT_EQ(G::SomenteNumeros(QStringLiteral("R$ 1.234,56a"), false), QStringLiteral("123456"));
   EXPECT_EQ(G::TiraAcentos(QStringLiteral("Maçã 1/2´")), QStringLiteral("MACA 1/2"));
   EXPECT_EQ(G::TiraAcentos(QStringLiteral("ÿ Ÿ ý æøßÐ")), QStringLiteral("Y Y Y æøßÐ"));
+  EXPECT_EQ(G::TiraAcentos(QStringLiteral("Sa\u0303o")), QStringLiteral("SAO"));
+  EXPECT_EQ(G::FormataTamanho(QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("ab"), 2),
+            QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("A"));
 
   // The fields' one-pass preparation agrees with the step-by-step functions.
-  const QString alfabeto = QStringLiteral(" \t\x01aZçÇãõÿŸ´'^~ªº9ßĀ€") + QChar(0x7F) + QChar(0x9D);
+  const QString alfabeto = QStringLiteral(" \t\x01aZçÇãõÿŸ´'^~ªº9ßĀ€\u0301\u0327") + QChar(0x7F) + QChar(0x9D);
   quint32 semente = 12345;
   for (int caso = 0; caso < 2000; ++caso) {
     QString t;
@@ -242,6 +274,29 @@ TEST_F(Gerador, MissingLabelFolderIsCreatedOneLevelOnly) {
   EXPECT_THROW(g.GeraEtiqueta(QStringLiteral("LPT1")), EEtiquetaErro);
   EXPECT_FALSE(QDir(tmp.filePath(QStringLiteral("nao"))).exists());
   EXPECT_TRUE(sistema.eventos.isEmpty());
+}
+
+// Label files of runs older than a day go when a new run writes into the folder; newer runs
+// and other files stay.
+TEST_F(Gerador, OldRunsAreRemovedByTheNextRun) {
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  const QString antiga = QStringLiteral("{11111111-2222-3333-4444-555555555555}-001.TXT");
+  const QString recente = QStringLiteral("{11111111-2222-3333-4444-666666666666}-001.TXT");
+  const QString outro = QStringLiteral("anotacoes.TXT");
+  const QDateTime anteontem = QDateTime::currentDateTime().addDays(-2);
+  for (const QString& nome : {antiga, recente, outro}) {
+    EtqGravaArquivo(pasta + nome, "x");
+    if (nome != recente) {
+      QFile f(pasta + nome);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(anteontem, QFileDevice::FileModificationTime));
+    }
+  }
+  TSistemaGravador sistema(pasta);
+  TEstGeraEtiquetas g(28, &sistema);
+  AdicionaNumerada(g, 0);
+  g.GeraEtiqueta(QStringLiteral("LPT1"));
+  EXPECT_EQ(Arquivos(pasta), Ordena({NomeArquivo(1), QStringLiteral("imprime.sh"), recente, outro}));
 }
 
 TEST_F(Gerador, DefaultFolderIsLabelBesideTheExecutable) {

@@ -1,8 +1,5 @@
-// zqetiquetas: one print run of labels read from standard input.
-//   zqetiquetas --customer N --printer ADDRESS [--dir DIR] [--no-send]
-// Each input line (UTF-8) is one label, six fields separated by tabs: product, presentation,
-// fractioned by, lot and expiry, manufacturer, barcode number. A bad line stops the run
-// before anything is written. Exit status: 0 done, 1 bad input or failed run, 2 bad usage.
+// zqetiquetas: one print run of labels read from standard input, sent to the printer and
+// checked (see kAjuda). A bad line stops the run before anything is written.
 
 #include "labels/EstGeraEtiquetas.h"
 
@@ -10,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <vector>
@@ -20,6 +18,31 @@ struct TLinhaEtiqueta {
   QString campos[5];
   qint64 barcode = 0;
 };
+
+const char kAjuda[] =
+    "Uso: zqetiquetas --customer N --printer ENDERECO [--dir PASTA] [--no-send]\n"
+    "\n"
+    "Lê etiquetas da entrada padrão, uma por linha (UTF-8), com seis campos separados por\n"
+    "tabulação: produto, apresentação, fracionado por, lote/validade, fabricante e número do\n"
+    "código de barras. Grava os arquivos EPL2 na pasta de etiquetas, envia-os à etiquetadora\n"
+    "e os apaga depois do envio.\n"
+    "\n"
+    "Opções:\n"
+    "  --customer N        código do cliente da instalação (0 ou maior)\n"
+    "  --printer ENDERECO  a etiquetadora: host:porta (rede, TCP), cups:FILA (fila do CUPS)\n"
+    "                      ou o caminho de um dispositivo existente (ex.: /dev/usb/lp0)\n"
+    "  --dir PASTA         pasta dos arquivos (padrão: \"label\" ao lado do executável)\n"
+    "  --no-send           só grava os arquivos e os scripts; nada é enviado\n"
+    "  -h, --help          mostra esta ajuda\n"
+    "\n"
+    "Caracteres que não existem na página de código Windows-1252 são impressos como \"?\",\n"
+    "com um aviso na saída de erros.\n"
+    "\n"
+    "Código de saída: 0 etiquetas enviadas (ou gravadas, com --no-send); 1 entrada inválida\n"
+    "ou falha ao gravar ou enviar; 2 uso incorreto.\n";
+
+const char kUso[] = "uso: zqetiquetas --customer N --printer ENDERECO [--dir PASTA] [--no-send] "
+                    "(--help para ajuda)";
 
 void Erro(const QString& mensagem) {
   QTextStream err(stderr);
@@ -36,9 +59,13 @@ QString LeLinha(const QByteArray& bruto, TLinhaEtiqueta& etiqueta) {
     return QStringLiteral("esperados 6 campos separados por tabulação, encontrados %1")
         .arg(campos.size());
   for (int i = 0; i < 5; ++i) etiqueta.campos[i] = campos[i];
-  bool ok = false;
-  etiqueta.barcode = campos[5].trimmed().toLongLong(&ok);
-  if (!ok) return QStringLiteral("código de barras \"%1\" não é um número inteiro").arg(campos[5]);
+  static const QRegularExpression algarismos(QStringLiteral("^[0-9]+$"));
+  const QString barcode = campos[5].trimmed();
+  bool ok = algarismos.match(barcode).hasMatch();
+  if (ok) etiqueta.barcode = barcode.toLongLong(&ok);
+  if (!ok)
+    return QStringLiteral("código de barras \"%1\" inválido: deve ser um número inteiro de 0 em diante")
+        .arg(campos[5]);
   return {};
 }
 
@@ -48,44 +75,47 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zqetiquetas"));
 
+  // Qt's own help option prints English: the help here is the tool's.
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Gera os arquivos de etiquetas EPL2 das linhas da entrada padrão (seis "
-                     "campos separados por tabulação) e os envia à etiquetadora."));
+  const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
+                                    QStringLiteral("Mostra esta ajuda."));
   const QCommandLineOption optCliente(QStringLiteral("customer"),
                                       QStringLiteral("Código do cliente da instalação."),
                                       QStringLiteral("N"));
   const QCommandLineOption optImpressora(QStringLiteral("printer"),
                                          QStringLiteral("Endereço da etiquetadora."),
                                          QStringLiteral("ENDERECO"));
-  const QCommandLineOption optPasta(
-      QStringLiteral("dir"),
-      QStringLiteral("Pasta dos arquivos (padrão: \"label\" ao lado do executável)."),
-      QStringLiteral("PASTA"));
-  const QCommandLineOption optSemEnvio(
-      QStringLiteral("no-send"),
-      QStringLiteral("Grava os arquivos e os scripts, mas não envia nada à etiquetadora."));
-  parser.addOptions({optCliente, optImpressora, optPasta, optSemEnvio});
-  parser.addHelpOption();
+  const QCommandLineOption optPasta(QStringLiteral("dir"), QStringLiteral("Pasta dos arquivos."),
+                                    QStringLiteral("PASTA"));
+  const QCommandLineOption optSemEnvio(QStringLiteral("no-send"),
+                                       QStringLiteral("Só grava os arquivos e os scripts."));
+  parser.addOptions({optAjuda, optCliente, optImpressora, optPasta, optSemEnvio});
 
   if (!parser.parse(app.arguments())) {
-    Erro(parser.errorText());
+    const QStringList desconhecidas = parser.unknownOptionNames();
+    Erro(desconhecidas.isEmpty()
+             ? QStringLiteral("Opção sem valor: %1").arg(parser.errorText())
+             : QStringLiteral("Opção desconhecida: %1").arg(desconhecidas.join(QStringLiteral(", "))));
+    Erro(QString::fromUtf8(kUso));
     return 2;
   }
-  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (parser.isSet(optAjuda)) {
+    QTextStream(stdout) << QString::fromUtf8(kAjuda);
+    return 0;
+  }
   if (!parser.positionalArguments().isEmpty()) {
     Erro(QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments().first()));
     return 2;
   }
   if (!parser.isSet(optCliente) || !parser.isSet(optImpressora)) {
-    Erro(QStringLiteral("uso: zqetiquetas --customer N --printer ENDERECO [--dir PASTA] "
-                        "[--no-send]"));
+    Erro(QString::fromUtf8(kUso));
     return 2;
   }
   bool ok = false;
   const int cliente = parser.value(optCliente).toInt(&ok);
-  if (!ok) {
-    Erro(QStringLiteral("Código do cliente inválido: %1").arg(parser.value(optCliente)));
+  if (!ok || cliente < 0) {
+    Erro(QStringLiteral("Código do cliente inválido: %1 (deve ser um número inteiro de 0 em diante).")
+             .arg(parser.value(optCliente)));
     return 2;
   }
   const QString endereco = parser.value(optImpressora);
@@ -98,7 +128,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  opcoes.envia = !parser.isSet(optSemEnvio);
+  opcoes.envio = parser.isSet(optSemEnvio) ? TEtqEnvio::Nenhum : TEtqEnvio::Direto;
   TEtqSistema sistema(opcoes);
   if (const QString recusa = sistema.ValidaEndereco(endereco); !recusa.isEmpty()) {
     Erro(recusa);
@@ -137,11 +167,15 @@ int main(int argc, char** argv) {
   }
 
   const QString pasta = QDir::toNativeSeparators(sistema.PastaEtiquetas());
+  TEstGeraEtiquetas gerador(cliente, &sistema);
+  const auto avisa = [&gerador]() {
+    for (const QString& aviso : gerador.Avisos()) Erro(QStringLiteral("aviso: ") + aviso);
+  };
   try {
-    TEstGeraEtiquetas gerador(cliente, &sistema);
     for (const TLinhaEtiqueta& e : etiquetas)
       gerador.AdicionaEtiqueta(e.campos[0], e.campos[1], e.campos[2], e.campos[3], e.campos[4],
                                e.barcode);
+    avisa();
     gerador.GeraEtiqueta(endereco);
   } catch (const EEtiquetaErro& e) {
     Erro(e.Mensagem());
@@ -151,10 +185,8 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
   if (etiquetas.empty())
     out << QStringLiteral("Nenhuma etiqueta na entrada; nada foi gravado.") << '\n';
-  else if (opcoes.envia)
-    out << QStringLiteral("%1 etiqueta(s) gravada(s) em %2 e enviada(s) para %3.")
-               .arg(etiquetas.size())
-               .arg(pasta, endereco)
+  else if (opcoes.envio == TEtqEnvio::Direto)
+    out << QStringLiteral("%1 etiqueta(s) enviada(s) para %2.").arg(etiquetas.size()).arg(endereco)
         << '\n';
   else
     out << QStringLiteral("%1 etiqueta(s) gravada(s) em %2 (sem envio).")
