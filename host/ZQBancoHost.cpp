@@ -28,26 +28,23 @@ QString EscolheBanco(const QString& flag, bool* padrao) {
 
 bool PreparaBancoPadrao(const QString& path, QString* error) {
   if (QFileInfo::exists(path)) return true;
-  ConnectionTarget target;
-  target.path = path;
-  if (!CreateDatabase(target, DbCredentials{}, error)) return false;
-  const QString conn = QStringLiteral("zqhost-criacao");
-  bool ok = OpenDatabase(target, DbCredentials{}, conn, error);
-  if (ok) {
-    const QSqlDatabase db = QSqlDatabase::database(conn);
-    ok = schema::Upgrade(db, error) && schema::LoadDemo(db, error);
-  }
-  CloseDatabase(conn);
-  if (!ok) QFile::remove(path);
-  return ok;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  return schema::CriaArquivo(path, true, error);
 }
 
-bool ConfereVersao(const QString& connectionName, bool upgradeOlder, QString* error, bool* older) {
+bool ConfereVersao(const QString& connectionName, bool upgradeOlder, QString* error, bool* older,
+                   const ConnectionTarget* target) {
   const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
   const schema::Situacao s = schema::ConfereEsquema(db);
   if (older) *older = s.estado == schema::Estado::Desatualizado;
   if (s.estado == schema::Estado::Atual) return true;
-  if (s.estado == schema::Estado::Desatualizado && upgradeOlder) return schema::Upgrade(db, error);
+  if (s.estado == schema::Estado::Desatualizado && upgradeOlder) {
+    if (!target || !target->isEmbedded()) return schema::Upgrade(db, error);
+    // A file is upgraded on a copy that replaces it when complete: closed meanwhile.
+    CloseDatabase(connectionName);
+    const bool ok = schema::UpgradeArquivo(target->path, error);
+    return OpenDatabase(*target, DbCredentials{}, connectionName, error) && ok;
+  }
   if (error) *error = s.motivo;
   return false;
 }

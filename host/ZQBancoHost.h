@@ -18,7 +18,9 @@ QString EscolheBanco(const QString& flag, bool* padrao);
 bool PreparaBancoPadrao(const QString& path, QString* error);
 
 // Checks the schema version of an open connection. An older schema is upgraded when
-// upgradeOlder is true; a newer one is always refused.
-bool ConfereVersao(const QString& connectionName, bool upgradeOlder, QString* error, bool* older = nullptr);
+// upgradeOlder is true (an embedded target's file through a copy, reopened afterwards); a
+// newer one is always refused.
+bool ConfereVersao(const QString& connectionName, bool upgradeOlder, QString* error, bool* older = nullptr,
+                   const ConnectionTarget* target = nullptr);
 
 }  // namespace zq::host

@@ -106,14 +106,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool older = false;
-  if (!zq::host::ConfereVersao(kConn, padrao, &error, &older)) {
+  if (!zq::host::ConfereVersao(kConn, padrao, &error, &older, &*target)) {
     if (!older || QMessageBox::question(nullptr, QStringLiteral("ZQ Cadastros"),
                                         error + QStringLiteral("\n\nAtualizar o banco de dados agora?")) !=
                       QMessageBox::Yes) {
       if (!older) erro(error);
       return 1;
     }
-    if (!zq::host::ConfereVersao(kConn, true, &error)) {
+    if (!zq::host::ConfereVersao(kConn, true, &error, nullptr, &*target)) {
       erro(error);
       return 1;
     }

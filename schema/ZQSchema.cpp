@@ -1,7 +1,8 @@
 #include "ZQSchema.h"
 
-#include "data/ZQSql.h"
 #include "ZQSqlScript.h"
+#include "data/ZQConnection.h"
+#include "data/ZQSql.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zq::schema {
 
@@ -383,6 +387,61 @@ bool LoadDemo(const QSqlDatabase& db, QString* error) {
   return RunScript(db, script, QStringLiteral("Dados de demonstração"), error,
                    {QStringLiteral("INSERT INTO GLO_CONFIG_SYSTEM (NM_TABELA, NM_CHAVE, NR_SISTEMA, CD_REGISTRO, DS_EXTRA, VL_CONFIG) "
                                    "VALUES ('ZQ', 'DEMO', 0, '', '', 'T')")});
+}
+
+namespace {
+// Flushes a file to the disk.
+bool sincroniza(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Works on `trabalho` (a file beside `path`) and, when the work succeeds, puts it in place of
+// path in one rename; otherwise removes it.
+bool trocaAoFim(const QString& path, const QString& trabalho, QString* error,
+                const std::function<bool(const QSqlDatabase&)>& obra) {
+  ConnectionTarget t;
+  t.path = trabalho;
+  const QString conn = QStringLiteral("zq-schema-arquivo");
+  bool ok = OpenDatabase(t, DbCredentials{}, conn, error);
+  if (ok) ok = obra(QSqlDatabase::database(conn, false));
+  CloseDatabase(conn);
+  if (ok && !sincroniza(trabalho)) {
+    if (error) *error = QStringLiteral("Não foi possível gravar %1 no disco.").arg(trabalho);
+    ok = false;
+  }
+  if (ok && std::rename(QFile::encodeName(trabalho).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (error) *error = QStringLiteral("Não foi possível substituir %1.").arg(path);
+    ok = false;
+  }
+  if (ok) sincroniza(QFileInfo(path).absolutePath());
+  else QFile::remove(trabalho);
+  return ok;
+}
+}  // namespace
+
+bool UpgradeArquivo(const QString& path, QString* error, const Progress& progress) {
+  const QString trabalho = path + QStringLiteral(".atualizando");
+  QFile::remove(trabalho);  // left by a run that was killed
+  if (!QFile::copy(path, trabalho)) {
+    if (error) *error = QStringLiteral("Não foi possível copiar %1 para atualizá-lo.").arg(path);
+    return false;
+  }
+  return trocaAoFim(path, trabalho, error, [&](const QSqlDatabase& db) { return Upgrade(db, error, progress); });
+}
+
+bool CriaArquivo(const QString& path, bool demo, QString* error, const Progress& progress) {
+  const QString trabalho = path + QStringLiteral(".criando");
+  QFile::remove(trabalho);  // left by a run that was killed
+  ConnectionTarget t;
+  t.path = trabalho;
+  if (!CreateDatabase(t, DbCredentials{}, error)) return false;
+  return trocaAoFim(path, trabalho, error, [&](const QSqlDatabase& db) {
+    return Upgrade(db, error, progress) && (!demo || LoadDemo(db, error));
+  });
 }
 
 }  // namespace zq::schema

@@ -24,8 +24,8 @@
 // A migration must not write rows into a table it creates itself (Firebird sees new tables
 // only after commit): seed rows go into a migration of their own.
 
-#include <QSqlDatabase>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -88,6 +88,15 @@ using Progress = std::function<void(const QString& step)>;
 // database and changes nothing then; running it again changes nothing.
 bool Upgrade(const QSqlDatabase& db, QString* error, const Progress& progress = {},
              const Catalogo& catalogo = CatalogoDoPrograma());
+
+// The same for a database file opened embedded, made safe against a run killed halfway (the
+// engine dies with the process and cannot finish or undo its metadata work, which can leave a
+// file that no later upgrade can bring forward): the upgrade runs on a copy beside the file,
+// which replaces it only when complete. No connection to the file may be open meanwhile.
+bool UpgradeArquivo(const QString& path, QString* error, const Progress& progress = {});
+// A new database file at this program's schema (with the demo data when asked), built beside
+// its place and moved there only when complete: a killed run leaves no file behind.
+bool CriaArquivo(const QString& path, bool demo, QString* error, const Progress& progress = {});
 
 // Loads the demo data (":/schema/demo/*.sql", in name order) in one transaction.
 // Refuses a database that holds it already or whose schema is not current.

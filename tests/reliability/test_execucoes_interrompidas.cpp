@@ -150,91 +150,68 @@ TEST(ExecucoesInterrompidas, ReprocessoMortoNoMeioERepetidoTerminaComoUmLimpo) {
               static_cast<long long>(duracao), mortos, static_cast<long long>(esperado.size()));
 }
 
-// The database a runner leaves when it stops after migration `versao` and before the
-// procedures (or, with procedimentos, after them): the state a killed upgrade may be in.
-QString MetadadosNaVersao(const QString& pasta, int versao, bool procedimentos) {
+// A database file at migration `versao` (without the procedures, which come after the last).
+bool BancoNaVersao(const QString& arquivo, int versao) {
   zq::schema::Catalogo c = zq::schema::CatalogoDoPrograma();
   while (!c.migrations.isEmpty() && c.migrations.back().version > versao) c.migrations.removeLast();
-  if (!procedimentos) c.objetos.clear();
-  const QString arquivo = QDir(pasta).filePath(QStringLiteral("ref_%1_%2.fdb").arg(versao).arg(procedimentos));
+  c.objetos.clear();
   zq::ConnectionTarget alvo;
   alvo.path = arquivo;
   const QString conn = QStringLiteral("referencia");
   QString erro;
-  bool ok = zq::CreateDatabase(alvo, {}, &erro) && zq::OpenDatabase(alvo, {}, conn, &erro) &&
-            zq::schema::Upgrade(QSqlDatabase::database(conn, false), &erro, {}, c);
+  const bool ok = zq::CreateDatabase(alvo, {}, &erro) && zq::OpenDatabase(alvo, {}, conn, &erro) &&
+                  zq::schema::Upgrade(QSqlDatabase::database(conn, false), &erro, {}, c);
   zq::CloseDatabase(conn);
-  if (!ok) {
-    ADD_FAILURE() << erro.toStdString();
-    return {};
-  }
-  return Metadados(arquivo);
+  if (!ok) ADD_FAILURE() << erro.toStdString();
+  return ok;
 }
 
-int VersaoDe(const QString& arquivo) {
-  const QString conn = QStringLiteral("versao");
-  zq::ConnectionTarget alvo;
-  alvo.path = arquivo;
-  QString erro;
-  int v = -1;
-  if (zq::OpenDatabase(alvo, {}, conn, &erro)) v = zq::schema::CurrentVersion(QSqlDatabase::database(conn, false), &erro);
-  zq::CloseDatabase(conn);
-  if (v < 0) ADD_FAILURE() << erro.toStdString();
-  return v;
-}
-
-// An upgrade killed at any point leaves each migration applied whole or not at all (the
-// metadata of a database stopped cleanly after the last one recorded), and a rerun completes
-// to the metadata of a new database.
-TEST(ExecucoesInterrompidas, UpgradeMortoFicaEmUmaVersaoInteiraEORepetidoCompleta) {
+// An upgrade killed at any point leaves the file as it was or fully upgraded, never between,
+// and a rerun completes to the metadata of a new database. (A file whose engine died inside
+// a metadata commit can be left so that no later upgrade brings it forward; the upgrade of a
+// file therefore works on a copy.)
+TEST(ExecucoesInterrompidas, UpgradeMortoDeixaOArquivoComoEstavaOuCompleto) {
   QTemporaryDir pasta;
   ASSERT_TRUE(pasta.isValid());
   const QString zqdb = Programa("zqdb");
   const QString novo = pasta.filePath(QStringLiteral("novo.fdb"));
+  ASSERT_EQ(RodaPrograma(zqdb, {QStringLiteral("create"), novo}).code, 0);
+  const QString completo = Metadados(novo);
+  const QString antigo = pasta.filePath(QStringLiteral("antigo.fdb"));
+  ASSERT_TRUE(BancoNaVersao(antigo, 20));
+  const QString inicial = Metadados(antigo);
+  const QString arquivo = pasta.filePath(QStringLiteral("morto.fdb"));
+  ASSERT_TRUE(QFile::copy(antigo, arquivo));
   QElapsedTimer t;
   t.start();
-  ASSERT_EQ(RodaPrograma(zqdb, {QStringLiteral("create"), novo}).code, 0);
+  ASSERT_EQ(RodaPrograma(zqdb, {QStringLiteral("upgrade"), arquivo}).code, 0);
   const qint64 duracao = t.elapsed();
-  const QString completo = Metadados(novo);
-  const int ultima = zq::schema::LatestVersion();
 
-  QHash<QString, QString> referencias;
-  QStringList paradas;
+  int mortos = 0, comoEstava = 0;
   for (const double fracao : {0.15, 0.3, 0.45, 0.6, 0.75, 0.9}) {
     SCOPED_TRACE(fracao);
-    const QString arquivo = pasta.filePath(QStringLiteral("morto.fdb"));
     QFile::remove(arquivo);
-    zq::ConnectionTarget alvo;
-    alvo.path = arquivo;
-    QString erro;
-    ASSERT_TRUE(zq::CreateDatabase(alvo, {}, &erro)) << erro.toStdString();
+    ASSERT_TRUE(QFile::copy(antigo, arquivo));
     QProcess p;
     p.start(zqdb, {QStringLiteral("upgrade"), arquivo});
     ASSERT_TRUE(p.waitForStarted());
-    const bool terminou = p.waitForFinished(int(duracao * fracao));
-    if (!terminou) {
+    if (!p.waitForFinished(int(duracao * fracao))) {
       p.kill();
       p.waitForFinished();
+      ++mortos;
     }
-    const int versao = VersaoDe(arquivo);
-    ASSERT_GE(versao, 0);
     const QString obtido = Metadados(arquivo);
-    bool inteira = false;
-    for (const bool comProcedimentos : {false, true}) {
-      if (comProcedimentos && versao != ultima) break;
-      const QString chave = QStringLiteral("%1/%2").arg(versao).arg(comProcedimentos);
-      if (!referencias.contains(chave)) referencias.insert(chave, MetadadosNaVersao(pasta.path(), versao, comProcedimentos));
-      inteira = inteira || obtido == referencias.value(chave);
-    }
-    EXPECT_TRUE(inteira) << "killed at version " << versao << ": the metadata is between two versions";
-    paradas << QStringLiteral("%1%2").arg(versao).arg(terminou ? QStringLiteral(" (terminou)") : QString());
+    EXPECT_TRUE(obtido == inicial || obtido == completo) << "the killed upgrade left the file between two versions";
+    comoEstava += obtido == inicial;
 
     const SaidaDoPrograma r = RodaPrograma(zqdb, {QStringLiteral("upgrade"), arquivo});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(Metadados(arquivo), completo);
   }
-  std::printf("zqdb upgrade (%lld ms) morto nas versões: %s\n", static_cast<long long>(duracao),
-              qPrintable(paradas.join(QStringLiteral(", "))));
+  EXPECT_GT(mortos, 0) << "no upgrade was still going when it was to be killed";
+  EXPECT_FALSE(QFile::exists(arquivo + QStringLiteral(".atualizando")));
+  std::printf("zqdb upgrade de 20 a %d (%lld ms): %d execuções mortas, %d deixaram o arquivo como estava\n",
+              zq::schema::LatestVersion(), static_cast<long long>(duracao), mortos, comoEstava);
 }
 
 }  // namespace

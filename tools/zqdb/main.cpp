@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "schema/ZQSchema.h"
@@ -39,10 +40,11 @@ int usage(const QString& problem = {}) {
   return 2;
 }
 
+void imprimeEtapa(const QString& step) { tools::PrintError(step); }
+
 bool upgrade() {
   QString error;
-  const bool ok = schema::Upgrade(QSqlDatabase::database(kConn), &error,
-                                  [](const QString& step) { tools::PrintError(step); });
+  const bool ok = schema::Upgrade(QSqlDatabase::database(kConn), &error, imprimeEtapa);
   if (!ok) tools::PrintError(error);
   return ok;
 }
@@ -54,32 +56,42 @@ int create(const QString& targetText) {
     tools::PrintError(error);
     return 1;
   }
-  const DbCredentials credentials = tools::CredentialsFor(*target);
-  if (!CreateDatabase(*target, credentials, &error)) {
-    tools::PrintError(error);
-    return 1;
+  bool ok;
+  if (target->isEmbedded()) {
+    if (QFileInfo::exists(target->path)) {
+      tools::PrintError(QStringLiteral("O arquivo %1 já existe.").arg(target->path));
+      return 1;
+    }
+    ok = schema::CriaArquivo(target->path, false, &error, imprimeEtapa);
+    if (!ok) tools::PrintError(error);
+  } else {
+    const DbCredentials credentials = tools::CredentialsFor(*target);
+    ok = CreateDatabase(*target, credentials, &error) && OpenDatabase(*target, credentials, kConn, &error);
+    if (!ok) tools::PrintError(error);
+    else ok = upgrade();
+    CloseDatabase(kConn);
   }
-  int rc = 0;
-  if (!OpenDatabase(*target, credentials, kConn, &error)) {
-    tools::PrintError(error);
-    rc = 1;
-  } else if (!upgrade()) {
-    rc = 1;
-  }
-  CloseDatabase(kConn);
-  // A half-built embedded file is of no use: leave nothing behind.
-  if (rc != 0 && target->isEmbedded()) QFile::remove(target->path);
-  if (rc == 0) tools::PrintLine(QStringLiteral("Banco criado na versão %1.").arg(schema::LatestVersion()));
-  return rc;
+  if (ok) tools::PrintLine(QStringLiteral("Banco criado na versão %1.").arg(schema::LatestVersion()));
+  return ok ? 0 : 1;
 }
 
-int run(const QString& command, const QSqlDatabase& db) {
+// An embedded file is upgraded on a copy that replaces it when complete (see UpgradeArquivo).
+bool upgradeArquivo(const QString& targetText, const QString& path) {
+  CloseDatabase(kConn);
+  QString error;
+  const bool ok = schema::UpgradeArquivo(path, &error, imprimeEtapa);
+  if (!ok) tools::PrintError(error);
+  return tools::OpenTarget(targetText, kConn, nullptr, tools::Esquema::Ignorar) && ok;
+}
+
+int run(const QString& command, const QString& targetText, const ConnectionTarget& target) {
   QString error;
   if (command == QLatin1String("upgrade")) {
-    if (!upgrade()) return 1;
-    tools::PrintLine(QStringLiteral("Banco na versão %1.").arg(schema::CurrentVersion(db)));
+    if (!(target.isEmbedded() ? upgradeArquivo(targetText, target.path) : upgrade())) return 1;
+    tools::PrintLine(QStringLiteral("Banco na versão %1.").arg(schema::CurrentVersion(QSqlDatabase::database(kConn))));
     return 0;
   }
+  const QSqlDatabase db = QSqlDatabase::database(kConn);
   if (command == QLatin1String("demo")) {
     if (!schema::LoadDemo(db, &error)) {
       tools::PrintError(error);
@@ -123,8 +135,9 @@ int main(int argc, char** argv) {
 
   // Upgrading and asking the version are for databases of any schema; the demo data checks
   // the schema itself.
-  if (!tools::OpenTarget(args[1], kConn, nullptr, tools::Esquema::Ignorar)) return 1;
-  const int rc = run(command, QSqlDatabase::database(kConn));
+  ConnectionTarget target;
+  if (!tools::OpenTarget(args[1], kConn, &target, tools::Esquema::Ignorar)) return 1;
+  const int rc = run(command, args[1], target);
   CloseDatabase(kConn);
   return rc;
 }
