@@ -7,9 +7,9 @@
 #include "ZQBenchServidor.h"
 #include "ZQConnection.h"
 #include "ZQSchema.h"
-#include "uModeloFormMateriais.h"
+#include "EstMotor.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -154,10 +154,10 @@ double Engine(QSqlDatabase db, Resultado* r) {
   zq::SetHost(&host);
   double ms = -1;
   {
-    TfrmModeloFormMateriais est;
+    TEstMotor est;
     QElapsedTimer t;
     t.start();
-    if (est.ReprocessaEstoque(kAno, kMes, nullptr, nullptr))
+    if (est.ReprocessaEstoque(kAno, kMes, {}, {}))
       ms = double(t.elapsed());
     else
       std::fprintf(stderr, "engine: %s\n", qPrintable(est.LastError()));
@@ -308,7 +308,7 @@ bool Iguais(const Resultado& a, const Resultado& b, const char* oque) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
   Parametros p;
   bool servidor = true;
   QString guardar;  // where to keep a copy of the generated month
