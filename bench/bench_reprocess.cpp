@@ -157,7 +157,7 @@ double Engine(QSqlDatabase db, Resultado* r) {
     TEstMotor est;
     QElapsedTimer t;
     t.start();
-    if (est.ReprocessaEstoque(kAno, kMes, {}, {}))
+    if (est.ReprocessaEstoque(kAno, kMes, nullptr, nullptr))
       ms = double(t.elapsed());
     else
       std::fprintf(stderr, "engine: %s\n", qPrintable(est.LastError()));

@@ -321,11 +321,10 @@ bool TEstMotor::recusa(const QString& oque, const QString& motivo) {
   return false;
 }
 
-bool TEstMotor::ocupado() {
-  if (!FOcupado) return false;
+bool TEstMotor::recusaOcupado() {
   FLastError = kMsgOcupado;
   Informa(kMsgOcupado);
-  return true;
+  return false;
 }
 
 bool TEstMotor::controlaCodigoBarras() { return GloGetConfZQMateriais().ControlaCodigoBarras; }
@@ -427,7 +426,7 @@ bool TEstMotor::travaDesde(int ano, int mes) {
 
 bool TEstMotor::GravaNoEstoque(int Control) {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   const TResposta devolucao = notaDevolucao(Control);
   if (devolucao.falhou()) return recusa(QStringLiteral("se o movimento %1 é uma nota de devolução").arg(Control), devolucao.motivo);
   auto itens = createSimpleDS(kItensPostagem, {Control});
@@ -500,7 +499,7 @@ struct TColeta {
 
 bool TEstMotor::ExcluiDoEstoque(int Control) {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   return excluiDoEstoque(Control);
 }
 
@@ -664,7 +663,7 @@ bool TEstMotor::excluiDoEstoque(int Control) {
 
 int TEstMotor::ExcluiDoEstoqueRegistrosNaoConfirmados() {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   QList<int> controles;
   {
     auto ds = createSimpleDS(kNaoConfirmados);
@@ -914,7 +913,7 @@ QDate TEstMotor::GetDTUltimoMovimentoCompetencia(int Mes, int Ano) {
 bool TEstMotor::ReprocessaEstoque(int Produto, int SubEstoque, int Ano, int Mes, bool AtualizaCusto,
                                   bool AtualizaVenda, const QString&) {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   if (controlaCodigoBarras()) return true;
   if (!travaDesde(Ano, Mes)) return Informa(LastError()), false;
   return reprocessaEstoque(Produto, SubEstoque, Ano, Mes, AtualizaCusto, AtualizaVenda);
@@ -1107,7 +1106,7 @@ bool TEstMotor::terminaLote(TLoteReprocesso& lote, bool ok) {
 
 bool TEstMotor::ReprocessaEstoque(int SubEstoque, int Ano, int Mes, const TEstProgresso& Produtos, const QString&) {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   if (controlaCodigoBarras()) return true;
   TLoteReprocesso lote;
   const bool ok = iniciaLote(lote, Ano, Mes, SubEstoque, 0) && reprocessaSubestoque(lote, SubEstoque, Produtos);
@@ -1117,7 +1116,7 @@ bool TEstMotor::ReprocessaEstoque(int SubEstoque, int Ano, int Mes, const TEstPr
 bool TEstMotor::ReprocessaEstoque(int Ano, int Mes, const TEstProgresso& SubEstoques, const TEstProgresso& Produtos,
                                   const QString&) {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   if (controlaCodigoBarras()) return true;
   QList<int> subestoques;
   {
@@ -1142,7 +1141,7 @@ bool TEstMotor::ReprocessaEstoque(int Ano, int Mes, const TEstProgresso& SubEsto
 
 bool TEstMotor::ReprocessaEstoque(int Produto, const QDate& Data, const TEstProgresso& SubEstoques) {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   if (controlaCodigoBarras() || !Data.isValid()) return true;
   QList<int> subestoques;
   {
@@ -1231,7 +1230,7 @@ TPosicaoProduto TEstMotor::GetPosicaoProdutoSubEstoque(int Produto, const QDate&
 
 bool TEstMotor::ReprocessaItensExcluidos(int Control) {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   return reprocessaItensExcluidos(Control);
 }
 
@@ -1469,7 +1468,7 @@ bool TEstMotor::ExcluiItemEstMoviquantidade(int Item) { return ExecQuery(kApagaI
 
 bool TEstMotor::ExcluiItemsExcluidos(int Control) {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   return excluiItensExcluidos(Control);
 }
 
@@ -1488,7 +1487,7 @@ bool TEstMotor::DevolveItem(int Item, double Quantidade) {
 
 bool TEstMotor::AtualizaDevolucaoESTMOVIQUANTIDADE(int Item) {
   TOperacaoLonga operacaoLonga(*this);
-  if (operacaoLonga.Recusada()) return ocupado();
+  if (operacaoLonga.Recusada()) return recusaOcupado();
   int produto = 0, mes = 0, ano = 0, subestoque = 0;
   {
     auto ds = createSimpleDS(kCompetenciaDoItem, {Item});

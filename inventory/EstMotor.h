@@ -224,7 +224,8 @@ class TEstMotor : public TZQBaseServices {
   void Informa(const QString& Texto);
   // Shows the refusal of a check that could not run; always false.
   bool recusa(const QString& oque, const QString& motivo);
-  bool ocupado();
+  // The refusal of an operation started while another runs; always false.
+  bool recusaOcupado();
   bool seleciona(const QString& fmt, const QVariantList& args, zq::sql::Linhas& linhas);
   // The bodies of the public operations, which internal callers use (the public ones refuse
   // to run inside another operation).

@@ -181,7 +181,11 @@ int main(int argc, char** argv) {
   for (const char* nome : {"db", "year", "month", "substock", "product"})
     parser.addOption(QCommandLineOption(QString::fromLatin1(nome), QString(), QStringLiteral("valor")));
   parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("reprocess ou sweep-unconfirmed"));
-  if (!parser.parse(app.arguments())) return usage(QStringLiteral("Opção inválida: %1").arg(parser.errorText()));
+  if (!parser.parse(app.arguments())) {
+    const QStringList desconhecidas = parser.unknownOptionNames();
+    return usage(desconhecidas.isEmpty() ? QStringLiteral("Opção sem valor: informe o valor de cada opção.")
+                                         : QStringLiteral("Opção desconhecida: --%1").arg(desconhecidas.first()));
+  }
   if (parser.isSet(ajuda)) {
     tools::PrintLine(kUso);
     return 0;
