@@ -8,6 +8,7 @@
 #include "ZQHost.h"
 #include "ZQJanelaPrincipal.h"
 #include "ZQLoginDialog.h"
+#include "uModeloFormMateriais.h"
 #include "ZQModulo.h"
 
 #include <QApplication>
@@ -137,6 +138,9 @@ int main(int argc, char** argv) {
     zq::SetHost(nullptr);
     return 1;
   }
+
+  // A stock reprocessing cut off on an earlier run is offered again.
+  TfrmModeloFormMateriais::OfereceReprocessamentosPendentes();
 
   QString sistema;
   for (const TSistemaZQ& s : SistemasZQ())

@@ -8,19 +8,18 @@
 
 namespace {
 
-// The modal progress dialog of a wide reprocessing, with the screen's gauges; Cancel asks the
-// engine to stop.
+// The modal progress dialog of a wide reprocessing, with the screen's gauges; Cancel (also
+// one clicked before the work began) asks the engine to stop at its next step.
 class TAndamento {
  public:
-  TAndamento(TEstMotor& motor, QWidget* parent, const QString& texto) : FMotor(motor), FDialogo(texto, QStringLiteral("Cancelar"), 0, 1, parent) {
+  TAndamento(TEstMotor& motor, QWidget* parent, const QString& texto)
+      : FMotor(motor), FDialogo(texto, QStringLiteral("Cancelar"), 0, 1, parent) {
     FDialogo.setWindowTitle(QStringLiteral("Reprocessamento do estoque"));
     FDialogo.setWindowModality(Qt::ApplicationModal);
     FDialogo.setMinimumDuration(0);
     FDialogo.setAutoClose(false);
     FDialogo.setAutoReset(false);
-    QObject::connect(&FDialogo, &QProgressDialog::canceled, [this] { FMotor.Cancela(); });
     FDialogo.show();
-    QCoreApplication::processEvents();
   }
   // A callback that drives the gauge (and the dialog, when principal).
   TEstProgresso Passo(QProgressBar* gauge, bool principal) {
@@ -37,6 +36,7 @@ class TAndamento {
       }
       // Paints and lets Cancel be clicked; the dialog keeps input from every other window.
       QCoreApplication::processEvents();
+      if (FDialogo.wasCanceled()) FMotor.Cancela();
     };
   }
 
