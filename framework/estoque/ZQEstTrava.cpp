@@ -16,9 +16,17 @@ QString textoDoErro(const ISC_STATUS* status) {
   return partes.join(QStringLiteral("; "));
 }
 
+// Whether the failure is the wait that ran out (the codes may come in any position of the
+// vector). A key violation means the same: another transaction created the month's row and
+// holds it uncommitted.
 bool espera(const ISC_STATUS* status) {
-  return status[1] == isc_deadlock || status[1] == isc_lock_conflict || status[1] == isc_update_conflict ||
-         status[1] == isc_lock_timeout;
+  for (const ISC_STATUS* p = status; *p != isc_arg_end; p += 2) {
+    if (p[0] != isc_arg_gds) continue;
+    if (p[1] == isc_deadlock || p[1] == isc_lock_conflict || p[1] == isc_update_conflict || p[1] == isc_lock_timeout ||
+        p[1] == isc_unique_key_violation || p[1] == isc_no_dup)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace

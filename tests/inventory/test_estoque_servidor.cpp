@@ -55,11 +55,12 @@ TEST_F(EstoqueServerTeste, PostagemEsperaATravaDaCompetenciaPorTempoLimitado) {
   TEstMotor est;
   QStringList mensagens;
   est.SetMensagens([&](const QString& t) { mensagens << t; });
-  est.SetEsperaTrava(1);
+  est.SetEsperaTrava(2);  // Firebird counts lock timeouts in whole seconds from its last tick
   const int control = Entrada(est);
   auto saldo = [&] {
-    return Scalar(db(), QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(SUM(QUANTIDADE), 0) FROM ESTPRODUTOESTOQUE"))
-        .toString();
+    return QStringLiteral("%1/%2")
+        .arg(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM ESTPRODUTOESTOQUE")).toInt())
+        .arg(Scalar(db(), QStringLiteral("SELECT COALESCE(SUM(QUANTIDADE), 0) FROM ESTPRODUTOESTOQUE")).toDouble());
   };
   {
     // The other workstation is inside its reprocessing of November.
@@ -69,11 +70,11 @@ TEST_F(EstoqueServerTeste, PostagemEsperaATravaDaCompetenciaPorTempoLimitado) {
     relogio.start();
     EXPECT_FALSE(est.GravaNoEstoque(control));
     const qint64 ms = relogio.elapsed();
-    std::printf("posting refused after %lld ms of a 1 s lock wait\n", static_cast<long long>(ms));
-    EXPECT_GE(ms, 800);
-    EXPECT_LT(ms, 5000);
+    std::printf("posting refused after %lld ms of a 2 s lock wait\n", static_cast<long long>(ms));
+    EXPECT_GE(ms, 1000);
+    EXPECT_LT(ms, 6000);
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_EQ(mensagens[0], QStringLiteral("A competência 11/2025 está sendo reprocessada ou lançada em outra estação; "
+    EXPECT_EQ(mensagens[0].toStdString(), std::string("A competência 11/2025 está sendo reprocessada ou lançada em outra estação; "
                                            "tente novamente em alguns instantes."));
     EXPECT_EQ(saldo(), QStringLiteral("0/0"));
     EXPECT_TRUE(Scalar(db(), QStringLiteral("SELECT ESTOQUE_ANTES FROM ESTMOVIQUANTIDADE")).isNull());
