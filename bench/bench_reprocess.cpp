@@ -8,9 +8,9 @@
 #include "support/ZQGeraEstoque.h"
 #include "data/ZQConnection.h"
 #include "schema/ZQSchema.h"
-#include "inventory/uModeloFormMateriais.h"
+#include "inventory/EstMotor.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -75,7 +75,7 @@ double Engine(QSqlDatabase db, Resultado* r) {
   zq::SetHost(&host);
   double ms = -1;
   {
-    TfrmModeloFormMateriais est;
+    TEstMotor est;
     QElapsedTimer t;
     t.start();
     if (est.ReprocessaEstoque(kAno, kMes, nullptr, nullptr))
@@ -229,7 +229,7 @@ bool Iguais(const Resultado& a, const Resultado& b, const char* oque) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
   zq::test::TMesDeEstoque p{5000, 10, 200000};
   bool servidor = true;
   QString guardar;  // where to keep a copy of the generated month

@@ -3,4 +3,4 @@
 # Run by hand: zq_bench_reprocess [--produtos N] [--subestoques N] [--itens N] [--sem-servidor]
 add_executable(zq_bench_reprocess ${CMAKE_CURRENT_LIST_DIR}/bench_reprocess.cpp)
 zq_target_defaults(zq_bench_reprocess)
-target_link_libraries(zq_bench_reprocess PRIVATE zqbenchsupport zqgeradores zq_inventory zqschema Qt6::Widgets Qt6::Sql)
+target_link_libraries(zq_bench_reprocess PRIVATE zqbenchsupport zqgeradores zq_estoque zqschema Qt6::Sql)

@@ -9,6 +9,7 @@
 #include "ZQJanelaPrincipal.h"
 #include "ZQLinhaComando.h"
 #include "ZQLoginDialog.h"
+#include "inventory/uModeloFormMateriais.h"
 #include "ZQModulo.h"
 
 #include <QApplication>
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
     zq::SetHost(nullptr);
     return 1;
   }
+
+  // A stock reprocessing cut off on an earlier run is offered again.
+  TfrmModeloFormMateriais::OfereceReprocessamentosPendentes();
 
   QString sistema;
   for (const TSistemaZQ& s : SistemasZQ())

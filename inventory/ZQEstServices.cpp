@@ -34,8 +34,32 @@ const QString kAcertoItem =
     QStringLiteral("SELECT FIRST 1 CODIGO FROM ESTMOVIQUANTIDADE WHERE CONTROL = %d AND PRODUTO = %d ORDER BY CODIGO");
 const QString kAcertoItens = QStringLiteral("SELECT CODIGO FROM ESTMOVIQUANTIDADE WHERE CONTROL = %d ORDER BY CODIGO");
 
-double valor(TZQBaseServices& s, const QString& fmt, const QVariantList& args) {
-  return s.ResultValue(fmt, args, QMetaType::Double).toDouble();
+// A value of a price or cost statement; *ok goes false (and stays so) when one fails.
+double valor(TZQBaseServices& s, const QString& fmt, const QVariantList& args, bool* ok) {
+  bool lido = false;
+  const double v = s.ResultValue(fmt, args, QMetaType::Double, &lido).toDouble();
+  if (!lido) *ok = false;
+  return v;
+}
+
+// The price of a method; *ok false when a value it rests on could not be read.
+double calculaPreco(TZQBaseServices& s, int produto, int convenio, int metodo, double percentual, int ano, int mes,
+                    bool* ok) {
+  *ok = true;
+  const double atual = valor(s, kPrecoDoConvenio, {produto, convenio}, ok);
+  double base = 0;
+  switch (metodo) {
+    case 1: {
+      const double fixo = valor(s, kPrecoVendaProduto, {produto}, ok);
+      return fixo > 0 ? EstArredondaPreco(fixo) : atual;
+    }
+    case 2: base = valor(s, kMaiorCompra, {produto, ano, ano, mes}, ok); break;
+    case 3: base = valor(s, kCustoMedio, {produto, ano, mes}, ok); break;
+    case 4: base = valor(s, kCustoUltimaCompra, {produto}, ok); break;
+    case 5: base = valor(s, kPrecoVendaProduto, {produto}, ok); break;
+    default: return atual;
+  }
+  return EstArredondaPreco(base * (1.0 + percentual / 100.0));
 }
 
 }  // namespace
@@ -79,21 +103,24 @@ TOperacao estGetTpOperacao(const QString& codigo) {
   return opDesconhecida;
 }
 
-TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, int subestoque, int ano, int mes) {
+TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, int subestoque, int ano, int mes,
+                                               bool* ok) {
   TPosicaoProduto p;
-  zq::sql::Linhas l;
-  QString erro;
-  const QString comando = TZQBaseServices::Format(kPosicao, {produto, subestoque, ano, mes});
-  if (!zq::sql::Selecionar(s.Connection(), comando, {}, &l, &erro) || l.rows.isEmpty()) return p;
-  p.Quantidade = l.rows[0][0].toDouble();
-  p.ValorTotal = l.rows[0][1].toDouble();
-  p.CustoMedio = l.rows[0][2].toDouble();
+  // Read through the services so that their LastError tells why it failed.
+  auto ds = s.createSimpleDS(kPosicao, {produto, subestoque, ano, mes});
+  if (ok) *ok = ds->Active();
+  if (!ds->Active() || ds->IsEmpty()) return p;
+  ds->First();
+  p.Quantidade = ds->Fields(0)->AsFloat();
+  p.ValorTotal = ds->Fields(1)->AsFloat();
+  p.CustoMedio = ds->Fields(2)->AsFloat();
   return p;
 }
 
-TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, const QDate& data) {
+TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, const QDate& data, bool* ok) {
+  if (ok) *ok = true;
   if (!data.isValid()) return {};
-  return EstGetPosicaoProdutoSubEstoque(s, produto, 0, data.year(), data.month());
+  return EstGetPosicaoProdutoSubEstoque(s, produto, 0, data.year(), data.month(), ok);
 }
 
 double EstArredondaPreco(double v) {
@@ -104,33 +131,24 @@ double EstArredondaPreco(double v) {
 
 double EstCalcValorVendaProduto(TZQBaseServices& s, int produto, int convenio, TTipoCalculoVendaProduto metodo,
                                 double percentual, int ano, int mes) {
-  const double atual = valor(s, kPrecoDoConvenio, {produto, convenio});
-  double base = 0;
-  switch (static_cast<int>(metodo)) {
-    case 1: {
-      const double fixo = valor(s, kPrecoVendaProduto, {produto});
-      return fixo > 0 ? EstArredondaPreco(fixo) : atual;
-    }
-    case 2: base = valor(s, kMaiorCompra, {produto, ano, ano, mes}); break;
-    case 3: base = valor(s, kCustoMedio, {produto, ano, mes}); break;
-    case 4: base = valor(s, kCustoUltimaCompra, {produto}); break;
-    case 5: base = valor(s, kPrecoVendaProduto, {produto}); break;
-    default: return atual;
-  }
-  return EstArredondaPreco(base * (1.0 + percentual / 100.0));
+  bool ok = false;
+  return calculaPreco(s, produto, convenio, static_cast<int>(metodo), percentual, ano, mes, &ok);
 }
 
 QString EstAjustaValorVendaProduto(TZQBaseServices& s, int produto, int convenio, TTipoCalculoVendaProduto metodo,
                                    int ano, int mes, double percentual, double valorAtual) {
   const int m = static_cast<int>(metodo);
   if (m < 1 || m > 5) return {};
+  bool ok = true;
   double novo = valorAtual;
   if (m == 1) {
-    const double fixo = valor(s, kPrecoVendaProduto, {produto});
+    const double fixo = valor(s, kPrecoVendaProduto, {produto}, &ok);
     if (fixo > 0) novo = EstArredondaPreco(fixo);
   } else {
-    novo = EstCalcValorVendaProduto(s, produto, convenio, metodo, percentual, ano, mes);
+    novo = calculaPreco(s, produto, convenio, m, percentual, ano, mes, &ok);
   }
+  // A price whose base could not be read is left as it is.
+  if (!ok) return {};
   return TZQBaseServices::Format(kAjustaPreco, {TZQBaseServices::FormataValorSQL(novo, 2), produto, convenio});
 }
 

@@ -17,9 +17,11 @@ TOperacao estGetTpOperacao(const QString& codigo);
 
 // A product's position at the close of a competence in one sub-stock (0: over all
 // sub-stocks), or at the close of the competence a date falls in, over all sub-stocks.
-// A product or sub-stock that does not exist stands at zero.
-TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, int subestoque, int ano, int mes);
-TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, const QDate& data);
+// A product or sub-stock that does not exist stands at zero. When the position could not be
+// read, *ok (when given) is false and the position is zero.
+TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, int subestoque, int ano, int mes,
+                                               bool* ok = nullptr);
+TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, const QDate& data, bool* ok = nullptr);
 
 // The sale price a method gives a product for a plan (methods 1 to 5; 0 and unknown
 // methods give the row's current price):
@@ -32,7 +34,8 @@ TPosicaoProduto EstGetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, 
 double EstCalcValorVendaProduto(TZQBaseServices& s, int produto, int convenio, TTipoCalculoVendaProduto metodo,
                                 double percentual, int ano, int mes);
 // The statement that writes that price into the product's row for the plan, given the
-// row's percentage and current price; empty for method 0 or an unknown method.
+// row's percentage and current price; empty for method 0 or an unknown method, and when a
+// value the price rests on could not be read.
 QString EstAjustaValorVendaProduto(TZQBaseServices& s, int produto, int convenio, TTipoCalculoVendaProduto metodo,
                                    int ano, int mes, double percentual, double valor);
 // True when the product has a price above 0 for the plan.

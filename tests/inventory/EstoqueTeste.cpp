@@ -22,7 +22,8 @@ void EstoqueTeste::SetUp() {
                         "VALUES (3, 'LUVA', '1.01', 'UN', '01.01.2020')"})
     Exec(db(), QString::fromUtf8(s));
   dialogs = std::make_unique<ScriptedDialogs>();
-  engine = std::make_unique<TfrmModeloFormMateriais>();
+  engine = std::make_unique<TEstMotor>();
+  engine->SetMensagens([this](const QString& texto) { mensagens << texto; });
 }
 
 void EstoqueTeste::TearDown() {

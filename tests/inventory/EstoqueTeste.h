@@ -1,10 +1,10 @@
 #pragma once
-// Fixture of the inventory tests: two sub-stocks, three products, scripted dialogs and the
-// engine, with helpers that write movements the way the movement screens do (header by
+// Fixture of the inventory tests: two sub-stocks, three products and the engine, whose
+// messages are collected in `mensagens`, with helpers that write movements the way the movement screens do (header by
 // the engine, context rows and items by hand) and read the balances back.
 
 #include "support/ZQScreenTest.h"
-#include "inventory/uModeloFormMateriais.h"
+#include "inventory/EstMotor.h"
 
 #include <QDate>
 #include <memory>
@@ -17,7 +17,7 @@ class EstoqueTeste : public DatabaseTest {
   void SetUp() override;
   void TearDown() override;
 
-  TfrmModeloFormMateriais& est() { return *engine; }
+  TEstMotor& est() { return *engine; }
 
   // One item of a movement; returns its CODIGO.
   struct Item {
@@ -72,8 +72,9 @@ class EstoqueTeste : public DatabaseTest {
   void CodigoBarras(bool ligado);
   int Count(const QString& sql);
 
-  std::unique_ptr<ScriptedDialogs> dialogs;
-  std::unique_ptr<TfrmModeloFormMateriais> engine;
+  std::unique_ptr<ScriptedDialogs> dialogs;  // for the window's tests
+  QStringList mensagens;                     // what the engine told the user
+  std::unique_ptr<TEstMotor> engine;
 };
 
 }  // namespace zq::test

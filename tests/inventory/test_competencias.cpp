@@ -19,7 +19,7 @@ TEST_F(EstoqueTeste, CriarOFormularioAbreOMesCorrente) {
   // A month closed by hand is opened again by the next stock screen.
   EXPECT_TRUE(est().FechaCompetencia());
   EXPECT_EQ(est().CountCompetenciasAbertas(), 0);
-  TfrmModeloFormMateriais outro;
+  TEstMotor outro;
   EXPECT_EQ(est().CountCompetenciasAbertas(), 1);
 }
 

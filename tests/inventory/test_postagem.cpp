@@ -67,8 +67,7 @@ TEST_F(EstoqueTeste, NotaDeDevolucaoBaixaDaOrigemSemMexerNoCusto) {
   EXPECT_DOUBLE_EQ(Scalar(db(), QStringLiteral("SELECT CUSTO_UNITARIO_MEDIO FROM PRODUTOS WHERE CODIGO = 1")).toDouble(), 99);
   // A return invoice cannot be deleted, nor the invoice it returned once marked.
   EXPECT_FALSE(est().ExcluiDoEstoque(dev));
-  EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("Não é possível excluir esta nota fiscal")});
-  EXPECT_EQ(dialogs->Last().kind, zq::DlgKind::Information);
+  EXPECT_EQ(mensagens, QStringList{QStringLiteral("Não é possível excluir esta nota fiscal")});
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ESTMOVIQUANTIDADE")), 2);
   EXPECT_DOUBLE_EQ(SaldoGravado(1, 2, 2025, 11)->quantidade, 7);
 }
@@ -79,7 +78,7 @@ TEST_F(EstoqueTeste, ExclusaoDeNotaGuardas) {
   // Deleting the invoice would leave -8.
   EXPECT_TRUE(est().EstoqueVaiFicarNegativo(nf));
   EXPECT_FALSE(est().ExcluiDoEstoque(nf));
-  EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("Esta nota não pode ser excluída, pois o estoque ficará negativo")});
+  EXPECT_EQ(mensagens, QStringList{QStringLiteral("Esta nota não pode ser excluída, pois o estoque ficará negativo")});
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ESTMOVICONTROL")), 2);
   EXPECT_DOUBLE_EQ(SaldoGravado(1, 1, 2025, 11)->quantidade, 2);
 
@@ -96,9 +95,9 @@ TEST_F(EstoqueTeste, ExclusaoDeNotaGuardas) {
   Exec(db(), QStringLiteral("UPDATE ESTENTRADANF SET FEITO_DEVOLUCAO = 't' WHERE CONTROL = %1").arg(nf));
   EXPECT_FALSE(est().PossoExcluirEstaNFE(nf));
   Exec(db(), QStringLiteral("UPDATE ESTENTRADANF SET FEITO_DEVOLUCAO = 'F' WHERE CONTROL = %1").arg(nf));
-  dialogs->Clear();
+  mensagens.clear();
   EXPECT_TRUE(est().ExcluiDoEstoque(nf));
-  EXPECT_EQ(dialogs->Count(), 0);
+  EXPECT_EQ(mensagens.size(), 0);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ESTMOVIQUANTIDADE WHERE CONTROL = %1").arg(nf)), 0);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ESTENTRADANF WHERE CONTROL = %1").arg(nf)), 0);
   EXPECT_DOUBLE_EQ(SaldoGravado(1, 1, 2025, 11)->quantidade, 0);
@@ -179,8 +178,8 @@ TEST_F(EstoqueTeste, PedidoDiretoERequisicao) {
   Exec(db(), QStringLiteral("INSERT INTO ESTPRODUTOPEDIDOEXTERNO (CODIGO, CONTROL, PRODUTO, QUANTIDADE) VALUES (1, %1, 1, 5)").arg(pdi));
   EXPECT_TRUE(est().PedidoVinculadoAUmaNFE(pdi));
   EXPECT_FALSE(est().ExcluiDoEstoque(pdi));
-  ASSERT_EQ(dialogs->Count(), 1);
-  EXPECT_EQ(dialogs->Last().text,
+  ASSERT_EQ(mensagens.size(), 1);
+  EXPECT_EQ(mensagens.last(),
             QStringLiteral("Este pedido está vinculado a uma nota fiscal de entrada, para que você possa excluí-lo\r\n"
                            "é necessário antes, excluir a nota fiscal de entrada !"));
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ESTPRODUTOPEDIDOEXTERNO")), 1);
@@ -253,7 +252,7 @@ TEST_F(EstoqueTeste, EntradaInvalidaNaoMexeEmNada) {
   EXPECT_FALSE(est().ReprocessaEstoque(77, 2025, 11, nullptr));
   Exec(db(), QStringLiteral("DELETE FROM ESTMOVICONTROL WHERE NUMERO = %1").arg(vazio));
   EXPECT_EQ(foto(), antes);
-  EXPECT_EQ(dialogs->Count(), 0);
+  EXPECT_EQ(mensagens.size(), 0);
   EXPECT_TRUE(est().ExcluiDoEstoque(nf));
 }
 

@@ -87,7 +87,7 @@ TEST_F(EstoqueTeste, ValorTerceiroConvenioDaTransacaoETotalDoItem) {
   TConfigSystem(db(), QStringLiteral("ZQMATERIAIS"), QStringLiteral("CD_CONVENIO_COBRANCA_TERCEIRO"), 1)
       .SetValor(QStringLiteral("4"));
   Exec(db(), QStringLiteral("INSERT INTO FAT_CONF_PRODUTO_PRECO (CD_PRODUTO, CD_CONVENIO, VALOR) VALUES (1, 4, 17.5)"));
-  TfrmModeloFormMateriais tela;  // reads the configuration when created
+  TEstMotor tela;  // reads the configuration when created
   EXPECT_EQ(tela.GetConvenioCobrancaTerceiro(), 4);
   EXPECT_DOUBLE_EQ(tela.GetValorTerceiroProduto(1), 17.5);
   EXPECT_DOUBLE_EQ(tela.GetValorTerceiroProduto(2), 0);

@@ -196,26 +196,40 @@ TEST_F(EstoqueTeste, LotesECodigosDeBarrasInconsistentes) {
   EXPECT_EQ(q.value(4).toString(), QStringLiteral("E"));
   EXPECT_FALSE(q.next());
 
-  // Unit 100 entered sub-stock 2 by its last entry but sits in 1; unit 101 has no entry
-  // and belongs to the main sub-stock; unit 102 is where it should be; 103 is consumed.
+  // Only transfers say where a unit belongs. Unit 100 was transferred from 1 to 2 but sits
+  // in 1; 102 was transferred too and is in place; 101 never moved (it stays, whatever the
+  // main sub-stock); 104 entered 2 and then went out on a loan, so its last movement is no
+  // transfer (it stays in 1); 103 is consumed.
+  const int nfCb = est().EstGetNovoMovimentoByOperacao(opENF);
+  const int str = est().EstGetNovoMovimentoByOperacao(opSTR);
   const int etr = est().EstGetNovoMovimentoByOperacao(opETR);
-  Item cb = I(1, 0, 2, 1, 0, QDate(2025, 11, 4));
-  cb.codebar = 100;
-  AddItem(etr, QStringLiteral("ETR"), cb);
-  cb.codebar = 102;
-  AddItem(etr, QStringLiteral("ETR"), cb);
+  const int spe = est().EstGetNovoMovimentoByOperacao(opSPE);
+  Exec(db(), QStringLiteral("INSERT INTO ESTTRF (CONTROL, CONTROL_ENTRADA, CONTROL_SAIDA) VALUES (%1, %2, %3)")
+                 .arg(est().EstGetNovoMovimentoByOperacao(opTRF))
+                 .arg(etr)
+                 .arg(str));
+  auto unidade = [&](int control, const char* tipo, int origem, int destino, int codebar, int dia) {
+    Item cb = I(1, origem, destino, 1, 0, QDate(2025, 11, dia));
+    cb.codebar = codebar;
+    AddItem(control, QString::fromLatin1(tipo), cb);
+  };
+  for (int codebar : {100, 102}) {
+    unidade(nfCb, "ENF", 0, 1, codebar, 1);
+    unidade(str, "STR", 1, 0, codebar, 4);
+    unidade(etr, "ETR", 0, 2, codebar, 4);
+  }
+  unidade(nfCb, "ENF", 0, 2, 104, 1);
+  unidade(spe, "SPE", 2, 0, 104, 6);
   for (const char* s : {"INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_SUBESTOQUE) VALUES (100, 1)",
                         "INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_SUBESTOQUE) VALUES (101, 2)",
                         "INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_SUBESTOQUE) VALUES (102, 2)",
-                        "INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_SUBESTOQUE, IS_UTILIZADO) VALUES (103, 2, 'T')"})
+                        "INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_SUBESTOQUE, IS_UTILIZADO) VALUES (103, 2, 'T')",
+                        "INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_SUBESTOQUE) VALUES (104, 1)"})
     Exec(db(), QString::fromLatin1(s));
   ASSERT_TRUE(q.exec(QStringLiteral("SELECT CD_BARCODE_ATUAL, CD_SUBESTOQUE_ATUAL FROM "
                                     "PP_EST_CODEBARTRFINCONSISTENTE(1) ORDER BY 1")));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 100);
   EXPECT_EQ(q.value(1).toInt(), 2);
-  ASSERT_TRUE(q.next());
-  EXPECT_EQ(q.value(0).toInt(), 101);
-  EXPECT_EQ(q.value(1).toInt(), 1);
   EXPECT_FALSE(q.next());
 }

@@ -2,7 +2,6 @@
 
 #include "EstoqueTeste.h"
 
-#include <QProgressBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,10 +18,9 @@ TEST_F(EstoqueTeste, ReprocessamentoDoSubestoqueInteiro) {
   Entrada(1, 1, 10, 3.0, kNov);
   Exec(db(), QStringLiteral("INSERT INTO PRODUTOS (CODIGO, NOME, DT_CADASTRO) VALUES (4, 'NOVO', '02.11.2025')"));
   Exec(db(), QStringLiteral("UPDATE ESTPRODUTOESTOQUE SET QUANTIDADE = 999"));
-  QProgressBar gauge;
-  ASSERT_TRUE(est().ReprocessaEstoque(1, 2025, 11, &gauge));
-  EXPECT_EQ(gauge.minimum(), 1);
-  EXPECT_EQ(gauge.maximum(), 3);
+  std::pair<int, int> passo;
+  ASSERT_TRUE(est().ReprocessaEstoque(1, 2025, 11, [&](int feito, int total) { passo = {feito, total}; }));
+  EXPECT_EQ(passo, std::make_pair(3, 3));
   // The stale row is rewritten, not duplicated; products without items get a row from their
   // position; the product registered after the first day is left out.
   EXPECT_DOUBLE_EQ(SaldoGravado(1, 1, 2025, 11)->quantidade, 10);
@@ -89,10 +87,11 @@ TEST_F(EstoqueTeste, ReprocessamentoDoMesGravaOQueOReprocessamentoDeCadaProdutoG
                             "VALUES (1, 2025, 11, 3, 99)"));
   Exec(db(), QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET ESTOQUE_ANTES = NULL, CUSTOMEDIO_ANTES = NULL"));
   Exec(db(), QStringLiteral("UPDATE PRODUTOS SET CUSTO_UNITARIO_MEDIO = 0 WHERE CODIGO < 3"));
-  QProgressBar subestoques, produtos;
-  ASSERT_TRUE(est().ReprocessaEstoque(2025, 11, &subestoques, &produtos));
-  EXPECT_EQ(subestoques.value(), 2);
-  EXPECT_EQ(produtos.value(), 3);
+  std::pair<int, int> subestoques, produtos;
+  ASSERT_TRUE(est().ReprocessaEstoque(2025, 11, [&](int f, int t) { subestoques = {f, t}; },
+                                      [&](int f, int t) { produtos = {f, t}; }));
+  EXPECT_EQ(subestoques, std::make_pair(2, 2));
+  EXPECT_EQ(produtos, std::make_pair(3, 3));
 
   auto confere = [](const std::map<std::pair<int, int>, Linha>& a, const std::map<std::pair<int, int>, Linha>& b) {
     ASSERT_EQ(a.size(), b.size());
@@ -197,9 +196,24 @@ TEST_F(EstoqueTeste, LotesReconstruidosEUnidadesRealocadas) {
   ASSERT_TRUE(est().ReprocessaLotesEstoque(1));  // already there: not added twice
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT LIST(LOTE || STATUS || CONTROL || CD_USUARIO_FRACAO) FROM EST_LOTE_ESTOQUE")).toString(),
             QStringLiteral("A'1T%1%2").arg(nf).arg(1));
-  Exec(db(), QStringLiteral("INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_SUBESTOQUE) VALUES (300, 2)"));
+  // A unit the transfer took to 2 goes there; one that never moved stays where it is.
+  const int str = est().EstGetNovoMovimentoByOperacao(opSTR);
+  const int etr = est().EstGetNovoMovimentoByOperacao(opETR);
+  Exec(db(), QStringLiteral("INSERT INTO ESTTRF (CONTROL, CONTROL_ENTRADA, CONTROL_SAIDA) VALUES (%1, %2, %3)")
+                 .arg(est().EstGetNovoMovimentoByOperacao(opTRF))
+                 .arg(etr)
+                 .arg(str));
+  Item u = I(1, 1, 0, 1, 0, kNov);
+  u.codebar = 300;
+  AddItem(str, QStringLiteral("STR"), u);
+  u.origem = 0;
+  u.destino = 2;
+  AddItem(etr, QStringLiteral("ETR"), u);
+  Exec(db(), QStringLiteral("INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_SUBESTOQUE) VALUES (300, 1)"));
+  Exec(db(), QStringLiteral("INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_SUBESTOQUE) VALUES (301, 2)"));
   ASSERT_TRUE(est().ajustaInconsistenciasSubestoqueCB());
-  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT CD_SUBESTOQUE FROM EST_LOTE_ESTOQUE_ITENS WHERE CD_BARCODE = 300")).toInt(), 1);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT CD_SUBESTOQUE FROM EST_LOTE_ESTOQUE_ITENS WHERE CD_BARCODE = 300")).toInt(), 2);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT CD_SUBESTOQUE FROM EST_LOTE_ESTOQUE_ITENS WHERE CD_BARCODE = 301")).toInt(), 2);
 }
 
 TEST_F(EstoqueTeste, ProdutoComMuitosItensNoMes) {

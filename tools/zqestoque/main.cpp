@@ -5,18 +5,17 @@
 //   zqestoque sweep-unconfirmed --db TARGET
 //       reverses every movement that still has unconfirmed items
 // TARGET is a file (embedded) or host[/port]:path (server; credentials from ZQ_DB_USER /
-// ZQ_DB_PASSWORD or a prompt). Exit code 0 on success, 1 on failure, 2 on wrong usage.
+// ZQ_DB_PASSWORD or a prompt). Exit code 0 on success (and for --help), 1 on failure, 2 on
+// wrong usage. A console program: no window library is used.
 
-#include "forms/ZQDialogs.h"
+#include "inventory/EstMotor.h"
 #include "tools/ZQToolSupport.h"
-#include "inventory/uModeloFormMateriais.h"
 
-#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHash>
-#include <QProgressBar>
 #include <QStringList>
-#include <cstdio>
+#include <climits>
 #include <iostream>
 #include <unistd.h>
 
@@ -26,60 +25,64 @@ namespace {
 
 const QString kConn = QStringLiteral("zqestoque");
 
+const QString kUso = QStringLiteral(
+    "uso: zqestoque reprocess --db ALVO --year ANO --month MES [--substock SUBESTOQUE] [--product PRODUTO]\n"
+    "     zqestoque sweep-unconfirmed --db ALVO\n"
+    "     zqestoque --help\n"
+    "\n"
+    "Comandos:\n"
+    "  reprocess          reprocessa saldos, custos médios e resumos da competência: todos os\n"
+    "                     subestoques, um subestoque (--substock), um produto em todos os\n"
+    "                     subestoques (--product) ou um produto em um subestoque (os dois)\n"
+    "  sweep-unconfirmed  exclui os movimentos que ainda têm itens não confirmados\n"
+    "\n"
+    "ALVO: caminho de um arquivo (embarcado) ou servidor[/porta]:caminho; as credenciais do\n"
+    "servidor vêm de ZQ_DB_USER / ZQ_DB_PASSWORD ou são pedidas no terminal.\n"
+    "Códigos de saída: 0 sucesso, 1 falha, 2 uso incorreto.");
+
 int usage(const QString& motivo = {}) {
   if (!motivo.isEmpty()) tools::PrintError(motivo);
-  tools::PrintError(QStringLiteral(
-      "uso: zqestoque reprocess --db ALVO --year ANO --month MES [--substock SUBESTOQUE] [--product PRODUTO]\n"
-      "     zqestoque sweep-unconfirmed --db ALVO\n"
-      "ALVO: caminho de um arquivo (embarcado) ou servidor[/porta]:caminho"));
+  tools::PrintError(kUso);
   return 2;
 }
 
-// Messages of the engine go to the terminal; questions take their default answer.
-class DialogosDoTerminal : public Dialogs {
- public:
-  DlgButton Show(QWidget*, const DlgMessage& m) override {
-    tools::PrintError(QString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-    ++mensagens;
-    return m.defaultButton == DlgButton::None ? m.buttons.value(0, DlgButton::Ok) : m.defaultButton;
-  }
-  int mensagens = 0;
-};
-
-// A progress bar on stderr driven by the engine's gauges.
+// A progress bar on stderr (a terminal only), driven by the engine's callbacks.
 class Progresso {
  public:
-  Progresso(QProgressBar* subestoques, QProgressBar* produtos) : FSub(subestoques), FProd(produtos) {
-    FAtivo = isatty(STDERR_FILENO);
-    if (!FAtivo) return;
-    for (QProgressBar* g : {FSub, FProd})
-      if (g) QObject::connect(g, &QProgressBar::valueChanged, [this] { desenha(); });
-  }
+  Progresso() : FAtivo(isatty(STDERR_FILENO)) {}
   ~Progresso() {
     if (FAtivo && FDesenhou) std::cerr << std::endl;
   }
+  TEstProgresso Subestoques() {
+    return [this](int feito, int total) {
+      FSub = {feito, total};
+      FProd = {0, FProd.second};
+      desenha();
+    };
+  }
+  TEstProgresso Produtos() {
+    return [this](int feito, int total) {
+      FProd = {feito, total};
+      desenha();
+    };
+  }
 
  private:
-  static double fracao(const QProgressBar* g) {
-    if (!g || g->maximum() <= g->minimum()) return 1.0;
-    return double(g->value() - g->minimum() + 1) / double(g->maximum() - g->minimum() + 1);
-  }
   void desenha() {
-    const int nSub = FSub ? FSub->maximum() : 1;
-    const int iSub = FSub ? FSub->value() - FSub->minimum() : 0;
-    const double total = FSub ? (iSub + fracao(FProd)) / nSub : fracao(FProd);
-    const int largura = 40, cheio = static_cast<int>(total * largura);
+    if (!FAtivo) return;
+    const double prod = FProd.second > 0 ? double(FProd.first) / FProd.second : 0.0;
+    const double total = FSub.second > 0 ? (FSub.first + (FSub.first < FSub.second ? prod : 0.0)) / FSub.second : prod;
+    const int largura = 40, cheio = std::min(largura, static_cast<int>(total * largura));
     QString linha = QStringLiteral("\r[") + QString(cheio, QLatin1Char('#')) + QString(largura - cheio, QLatin1Char(' ')) +
                     QStringLiteral("] %1%").arg(static_cast<int>(total * 100), 3);
-    if (FSub) linha += QStringLiteral("  subestoque %1/%2").arg(iSub + 1).arg(nSub);
-    if (FProd) linha += QStringLiteral("  produto %1/%2").arg(FProd->value()).arg(FProd->maximum());
+    if (FSub.second > 0) linha += QStringLiteral("  subestoque %1/%2").arg(FSub.first).arg(FSub.second);
+    if (FProd.second > 0) linha += QStringLiteral("  produto %1/%2").arg(FProd.first).arg(FProd.second);
     std::cerr << linha.toStdString() << std::flush;
     FDesenhou = true;
   }
-  QProgressBar* FSub;
-  QProgressBar* FProd;
-  bool FAtivo = false;
+  bool FAtivo;
   bool FDesenhou = false;
+  std::pair<int, int> FSub{0, 0}, FProd{0, 0};
 };
 
 bool inteiro(const QString& texto, int minimo, int maximo, int* valor) {
@@ -88,22 +91,40 @@ bool inteiro(const QString& texto, int minimo, int maximo, int* valor) {
   return ok && *valor >= minimo && *valor <= maximo;
 }
 
-int reprocessa(TfrmModeloFormMateriais& est, const QHash<QString, QString>& opcoes) {
+// Warns about wide reprocessings that were cut off, with the command that reruns each.
+void avisaPendentes(TEstMotor& est, const QString& alvo) {
+  const auto pendentes = est.ReprocessamentosPendentes();
+  if (!pendentes) {
+    tools::PrintError(QStringLiteral("Aviso: não foi possível verificar se há reprocessamentos interrompidos: %1")
+                          .arg(est.LastError()));
+    return;
+  }
+  for (const TEstReprocessoPendente& p : *pendentes) {
+    QString comando = QStringLiteral("zqestoque reprocess --db %1 --year %2 --month %3").arg(alvo).arg(p.Ano).arg(p.Mes);
+    if (p.SubEstoque > 0) comando += QStringLiteral(" --substock %1").arg(p.SubEstoque);
+    if (p.Produto > 0) comando += QStringLiteral(" --product %1").arg(p.Produto);
+    tools::PrintError(QStringLiteral("Aviso: um reprocessamento do estoque foi interrompido antes do fim (%1); saldos, "
+                                     "custos e resumos podem estar incompletos. Para refazê-lo: %2")
+                          .arg(p.Descricao(), comando));
+  }
+}
+
+int reprocessa(TEstMotor& est, const QCommandLineParser& parser) {
   int ano = 0, mes = 0, subestoque = 0, produto = 0;
-  if (!inteiro(opcoes.value(QStringLiteral("--year")), 1900, 9999, &ano))
+  if (!inteiro(parser.value(QStringLiteral("year")), 1900, 9999, &ano))
     return usage(QStringLiteral("Informe o ano da competência (--year) entre 1900 e 9999."));
-  if (!inteiro(opcoes.value(QStringLiteral("--month")), 1, 12, &mes))
+  if (!inteiro(parser.value(QStringLiteral("month")), 1, 12, &mes))
     return usage(QStringLiteral("Informe o mês da competência (--month) entre 1 e 12."));
-  if (opcoes.contains(QStringLiteral("--substock")) &&
-      (!inteiro(opcoes.value(QStringLiteral("--substock")), 1, INT_MAX, &subestoque) ||
+  if (parser.isSet(QStringLiteral("substock")) &&
+      (!inteiro(parser.value(QStringLiteral("substock")), 1, INT_MAX, &subestoque) ||
        !est.ResultIsEmpty(QStringLiteral("SELECT 1 FROM ESTSUBESTOQUE WHERE CODIGO = %d"), {subestoque}).ComLinhas())) {
-    tools::PrintError(QStringLiteral("Subestoque %1 não cadastrado.").arg(opcoes.value(QStringLiteral("--substock"))));
+    tools::PrintError(QStringLiteral("Subestoque %1 não cadastrado.").arg(parser.value(QStringLiteral("substock"))));
     return 1;
   }
-  if (opcoes.contains(QStringLiteral("--product")) &&
-      (!inteiro(opcoes.value(QStringLiteral("--product")), 1, INT_MAX, &produto) ||
+  if (parser.isSet(QStringLiteral("product")) &&
+      (!inteiro(parser.value(QStringLiteral("product")), 1, INT_MAX, &produto) ||
        !est.ResultIsEmpty(QStringLiteral("SELECT 1 FROM PRODUTOS WHERE CODIGO = %d"), {produto}).ComLinhas())) {
-    tools::PrintError(QStringLiteral("Produto %1 não cadastrado.").arg(opcoes.value(QStringLiteral("--product"))));
+    tools::PrintError(QStringLiteral("Produto %1 não cadastrado.").arg(parser.value(QStringLiteral("product"))));
     return 1;
   }
   if (est.GloGetConfZQMateriais().ControlaCodigoBarras) {
@@ -113,20 +134,17 @@ int reprocessa(TfrmModeloFormMateriais& est, const QHash<QString, QString>& opco
 
   QElapsedTimer relogio;
   relogio.start();
-  QProgressBar gaugeSub, gaugeProd;
   bool ok = false;
   {
-    if (produto > 0 && subestoque > 0) {
+    Progresso p;
+    if (produto > 0 && subestoque > 0)
       ok = est.ReprocessaEstoque(produto, subestoque, ano, mes, true, false);
-    } else if (produto > 0) {
-      ok = est.ReprocessaEstoque(produto, QDate(ano, mes, 1));
-    } else if (subestoque > 0) {
-      Progresso p(nullptr, &gaugeProd);
-      ok = est.ReprocessaEstoque(subestoque, ano, mes, &gaugeProd);
-    } else {
-      Progresso p(&gaugeSub, &gaugeProd);
-      ok = est.ReprocessaEstoque(ano, mes, &gaugeSub, &gaugeProd);
-    }
+    else if (produto > 0)
+      ok = est.ReprocessaEstoque(produto, QDate(ano, mes, 1), p.Subestoques());
+    else if (subestoque > 0)
+      ok = est.ReprocessaEstoque(subestoque, ano, mes, p.Produtos());
+    else
+      ok = est.ReprocessaEstoque(ano, mes, p.Subestoques(), p.Produtos());
   }
   if (!ok) {
     tools::PrintError(QStringLiteral("O reprocessamento de %1/%2 falhou: %3")
@@ -155,46 +173,55 @@ int reprocessa(TfrmModeloFormMateriais& est, const QHash<QString, QString>& opco
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  if (args.isEmpty()) return usage();
-  const QString comando = args[0];
-  QHash<QString, QString> opcoes;
-  for (int i = 1; i < args.size(); i += 2) {
-    if (!args[i].startsWith(QStringLiteral("--")) || i + 1 >= args.size())
-      return usage(QStringLiteral("Opção inválida: %1").arg(args[i]));
-    opcoes.insert(args[i], args[i + 1]);
+  QCoreApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption ajuda(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra o uso."));
+  parser.addOption(ajuda);
+  for (const char* nome : {"db", "year", "month", "substock", "product"})
+    parser.addOption(QCommandLineOption(QString::fromLatin1(nome), QString(), QStringLiteral("valor")));
+  parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("reprocess ou sweep-unconfirmed"));
+  if (!parser.parse(app.arguments())) {
+    const QStringList desconhecidas = parser.unknownOptionNames();
+    return usage(desconhecidas.isEmpty() ? QStringLiteral("Opção sem valor: informe o valor de cada opção.")
+                                         : QStringLiteral("Opção desconhecida: --%1").arg(desconhecidas.first()));
   }
-  static const QStringList conhecidas{QStringLiteral("--db"), QStringLiteral("--year"), QStringLiteral("--month"),
-                                      QStringLiteral("--substock"), QStringLiteral("--product")};
-  for (auto it = opcoes.cbegin(); it != opcoes.cend(); ++it)
-    if (!conhecidas.contains(it.key())) return usage(QStringLiteral("Opção desconhecida: %1").arg(it.key()));
+  if (parser.isSet(ajuda)) {
+    tools::PrintLine(kUso);
+    return 0;
+  }
+  const QStringList posicionais = parser.positionalArguments();
+  if (posicionais.isEmpty()) return usage();
+  const QString comando = posicionais[0];
   if (comando != QLatin1String("reprocess") && comando != QLatin1String("sweep-unconfirmed"))
     return usage(QStringLiteral("Comando desconhecido: %1").arg(comando));
-  if (!opcoes.contains(QStringLiteral("--db"))) return usage(QStringLiteral("Informe o banco de dados (--db)."));
-  if (comando == QLatin1String("sweep-unconfirmed") && opcoes.size() != 1)
+  if (posicionais.size() > 1) return usage(QStringLiteral("Argumento inesperado: %1").arg(posicionais[1]));
+  if (!parser.isSet(QStringLiteral("db"))) return usage(QStringLiteral("Informe o banco de dados (--db)."));
+  if (comando == QLatin1String("sweep-unconfirmed") && parser.optionNames().size() != 1)
     return usage(QStringLiteral("sweep-unconfirmed aceita apenas --db."));
 
-  if (!tools::OpenTarget(opcoes.value(QStringLiteral("--db")), kConn)) return 1;
+  if (!tools::OpenTarget(parser.value(QStringLiteral("db")), kConn)) return 1;
   int rc = 0;
   {
     TZQConexaoPadrao host(kConn);
     SetHost(&host);
-    DialogosDoTerminal dialogos;
-    SetDialogs(&dialogos);
     {
-      TfrmModeloFormMateriais est;
+      int mensagens = 0;
+      TEstMotor est;
+      est.SetMensagens([&mensagens](const QString& texto) {
+        tools::PrintError(QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        ++mensagens;
+      });
+      avisaPendentes(est, parser.value(QStringLiteral("db")));
       if (comando == QLatin1String("reprocess")) {
-        rc = reprocessa(est, opcoes);
+        rc = reprocessa(est, parser);
       } else {
         const int excluidos = est.ExcluiDoEstoqueRegistrosNaoConfirmados();
         tools::PrintLine(QStringLiteral("%1 movimento(s) não confirmado(s) excluído(s); %2 recusado(s).")
                              .arg(excluidos)
-                             .arg(dialogos.mensagens));
+                             .arg(mensagens));
       }
     }
-    SetDialogs(nullptr);
     SetHost(nullptr);
   }
   CloseDatabase(kConn);
