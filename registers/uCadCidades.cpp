@@ -35,6 +35,7 @@ TfrmCadCidades::TfrmCadCidades(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
                    {QStringLiteral("Código"), QStringLiteral("Nome da cidade"), QStringLiteral("Estado")},
                    QStringLiteral("CIDADE"), QStringLiteral("COD"));
   OnExit(edtIBGE, [this] { IBGELivre(); });
+  RegistraMensagemDeUnicidade(QStringLiteral("UX_CEP_CODMUNICIPIO"), kMsgIBGE, edtIBGE);
   OnExit(edtCEP, [this] { CEPExit(); });
 }
 

@@ -307,13 +307,16 @@ int TZQBaseServices::GeraProximoRegistro(const QString& table, const QString& co
   }
   const QSqlDatabase db = Connection();
   Linhas l;
+  // Whether the generator exists; a probe that could not run stops the key (*falhou).
+  bool falhou = false;
   auto existe = [&] {
     Linhas e;
-    return zq::sql::Selecionar(db, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"),
-                               {{QString(), gen}}, &e, &FLastError) &&
-           !e.rows.isEmpty();
+    falhou = !zq::sql::Selecionar(db, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"),
+                                  {{QString(), gen}}, &e, &FLastError);
+    return !falhou && !e.rows.isEmpty();
   };
   if (!existe()) {
+    if (falhou) return 0;
     FLastError.clear();
     zq::sql::Transacao tr(db);
     QString erro;
@@ -322,6 +325,7 @@ int TZQBaseServices::GeraProximoRegistro(const QString& table, const QString& co
     // Another workstation creating it at the same moment makes ours fail; its commit follows.
     for (int i = 0; !criado && i < 30; ++i) {
       criado = existe();
+      if (falhou) return 0;
       if (!criado) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!criado) {

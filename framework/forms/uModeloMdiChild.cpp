@@ -124,7 +124,8 @@ bool TfrmModeloMdiChild::SetaEstadoRegistro(TZQDataSet* ds, const QVariant& chav
   if (TZQField* p = ds->ParamByName(param)) p->SetValue(chave);
   QString error;
   if (!ds->Open(&error)) {
-    zq::MsgError(QStringLiteral("Não foi possível ler o registro:\r\n%1").arg(error), this);
+    // Could not ask is no "not found": no new row is started over a key that may exist.
+    zq::MsgError(NaoFoiPossivelVerificar(QStringLiteral("se o registro %1 existe").arg(chave.toString()), error), this);
     return false;
   }
   if (!ds->IsEmpty()) {
