@@ -34,7 +34,8 @@ TfrmCadCidades::TfrmCadCidades(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
   ZQSearch1->Setup(kPesquisa, {QStringLiteral("COD"), QStringLiteral("CIDADE"), QStringLiteral("UF")},
                    {QStringLiteral("Código"), QStringLiteral("Nome da cidade"), QStringLiteral("Estado")},
                    QStringLiteral("CIDADE"), QStringLiteral("COD"));
-  OnExit(edtIBGE, [this] { IBGEExit(); });
+  OnExit(edtIBGE, [this] { IBGELivre(); });
+  RegistraMensagemDeUnicidade(QStringLiteral("UX_CEP_CODMUNICIPIO"), kMsgIBGE, edtIBGE);
   OnExit(edtCEP, [this] { CEPExit(); });
 }
 
@@ -42,20 +43,25 @@ int TfrmCadCidades::Codigo() const {
   return ZQDataSet1->FieldByName(QStringLiteral("COD"))->AsInteger();
 }
 
-bool TfrmCadCidades::CodIBGEJaCadastrado(int codigo, const QString& ibge) {
+TZQVerificacao TfrmCadCidades::CodIBGEJaCadastrado(int codigo, const QString& ibge) {
   TZQDataSet ds;
   ds.SetConnection(Connection());
   ds.SetCommandText(kIBGE);
   ds.ParamByName(QStringLiteral("COD"))->SetValue(codigo);
   ds.ParamByName(QStringLiteral("CODMUNICIPIO"))->SetValue(ibge.trimmed());
-  return ds.Open() && !ds.IsEmpty();
+  QString erro;
+  if (!ds.Open(&erro)) return TZQVerificacao(TZQVerificacao::Estado::Falhou, erro);
+  return TZQVerificacao(ds.IsEmpty() ? TZQVerificacao::Estado::SemLinhas : TZQVerificacao::Estado::ComLinhas);
 }
 
-void TfrmCadCidades::IBGEExit() {
+bool TfrmCadCidades::IBGELivre() {
   const QString ibge = edtIBGE->Value().trimmed();
-  if (ibge.isEmpty() || !CodIBGEJaCadastrado(Codigo(), ibge)) return;
-  zq::MsgInformation(kMsgIBGE, this);
+  if (ibge.isEmpty()) return true;
+  const TZQVerificacao r = CodIBGEJaCadastrado(Codigo(), ibge);
+  if (r.SemLinhas()) return true;
+  zq::MsgInformation(r.Falhou() ? NaoFoiPossivelVerificar(QStringLiteral("o código no IBGE"), r.Motivo()) : kMsgIBGE, this);
   FocarCampo(edtIBGE);
+  return false;
 }
 
 void TfrmCadCidades::CEPExit() { edtCEP->SetValue(FormataCep(edtCEP->Value())); }
@@ -82,11 +88,7 @@ bool TfrmCadCidades::BitBtn1Click() {
   if (!ZQDataSet1->Active()) return TfrmModeloCadastro::BitBtn1Click();
   if (!UpdateRecord(ZQDataSet1)) return false;
   const QString ibge = edtIBGE->Value().trimmed();
-  if (Codigo() > 0 && !ibge.isEmpty() && CodIBGEJaCadastrado(Codigo(), ibge)) {
-    zq::MsgInformation(kMsgIBGE, this);
-    FocarCampo(edtIBGE);
-    return false;
-  }
+  if (Codigo() > 0 && !IBGELivre()) return false;
   // IBGE municipality codes have seven digits; the column takes other codes when the user says so.
   if (ibge.size() != 7 &&
       !zq::MsgConfirmation(QStringLiteral("O código no IBGE normalmente tem 7 dígitos. Deseja gravar assim mesmo?"),

@@ -9,8 +9,9 @@ class TfrmCadCidades : public TfrmModeloCadastro {
  public:
   explicit TfrmCadCidades(QWidget* AOwner = nullptr);
 
-  // True when a city other than `codigo` has that IBGE code.
-  bool CodIBGEJaCadastrado(int codigo, const QString& ibge);
+  // ComLinhas() when a city other than `codigo` has that IBGE code; Falhou() when the
+  // statement could not run.
+  TZQVerificacao CodIBGEJaCadastrado(int codigo, const QString& ibge);
   bool BitBtn1Click() override;
 
   TZQDBEdit* edtIBGE;
@@ -25,6 +26,8 @@ class TfrmCadCidades : public TfrmModeloCadastro {
 
  private:
   int Codigo() const;
-  void IBGEExit();
+  // False (one message, the IBGE code focused) when another city has the code or the check
+  // could not run.
+  bool IBGELivre();
   void CEPExit();
 };

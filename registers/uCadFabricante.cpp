@@ -17,15 +17,23 @@ TfrmCadFabricante::TfrmCadFabricante(QWidget* AOwner) : TfrmModeloCadastro(AOwne
   ZQSearch1->Setup(kPesquisa, {QStringLiteral("CD_FABRICANTE"), QStringLiteral("NM_FABRICANTE"), QStringLiteral("CNPJ")},
                    {QStringLiteral("Código"), QStringLiteral("Fabricante"), QStringLiteral("CNPJ")},
                    QStringLiteral("NM_FABRICANTE"), QStringLiteral("CD_FABRICANTE"));
-  OnExit(edtCNPJ, [this] { CNPJExit(); });
+  OnExitSempre(edtCNPJ, [this] { return CNPJLivre(); });
 }
 
-void TfrmCadFabricante::CNPJExit() {
+bool TfrmCadFabricante::CNPJLivre() {
   const QString cnpj = edtCNPJ->Value();
   const int codigo = ZQDataSet1->FieldByName(QStringLiteral("CD_FABRICANTE"))->AsInteger();
-  if (!estExisteCnpjFabricante(codigo, cnpj)) return;
-  zq::MsgBox(QStringLiteral("O CNPJ informado já existe, pertence à:\r\n\r\n%1\r\n\r\nVerifique!")
-                 .arg(estGetFabricanteCnpj(cnpj)),
-             QStringLiteral("CNPJ existente!"), zq::DlgIcon::Information, {zq::DlgButton::Ok}, zq::DlgButton::Ok, this);
+  const TZQVerificacao r = estExisteCnpjFabricante(codigo, cnpj);
+  if (r.SemLinhas()) return true;
+  bool ok = !r.Falhou();
+  const QString dono = ok ? estGetFabricanteCnpj(cnpj, &ok) : QString();
+  if (!ok) {
+    zq::MsgInformation(NaoFoiPossivelVerificar(QStringLiteral("o CNPJ do fabricante"), r.Falhou() ? r.Motivo() : LastError()),
+                       this);
+  } else {
+    zq::MsgBox(QStringLiteral("O CNPJ informado já existe, pertence à:\r\n\r\n%1\r\n\r\nVerifique!").arg(dono),
+               QStringLiteral("CNPJ existente!"), zq::DlgIcon::Information, {zq::DlgButton::Ok}, zq::DlgButton::Ok, this);
+  }
   FocarCampo(edtCNPJ);
+  return false;
 }

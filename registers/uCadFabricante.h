@@ -1,6 +1,6 @@
 #pragma once
 // TfrmCadFabricante: manufacturers of materials and medicines (EST_FABRICANTE). Two
-// manufacturers cannot share a CNPJ.
+// manufacturers cannot share a CNPJ: checked when the CNPJ is left and again on "Gravar".
 
 #include "forms/uModeloCadastro.h"
 
@@ -12,5 +12,7 @@ class TfrmCadFabricante : public TfrmModeloCadastro {
   TZQDBEdit* edtCNPJ;
 
  private:
-  void CNPJExit();
+  // False (one message, the CNPJ focused) when another manufacturer has the CNPJ or the
+  // check could not run.
+  bool CNPJLivre();
 };

@@ -26,6 +26,7 @@ TfrmCadFeriados::TfrmCadFeriados(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
                    {QStringLiteral("Código"), QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Descrição")},
                    QStringLiteral("NM_FERIADO"), QStringLiteral("CD_FERIADO"));
   OnExit(ZQDBEdit1, [this] { DT_FERIADOExit(); });
+  RegistraMensagemDeUnicidade(QStringLiteral("UX_GLO_FERIADO_DT"), kMsgDataExiste, ZQDBEdit1);
 }
 
 bool TfrmCadFeriados::DataLivre() {

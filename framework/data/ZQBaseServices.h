@@ -147,10 +147,12 @@ class TZQBaseServices {
   TGloInfoZQMateriais GloGetConfZQMateriais() const;
 
   // ---- Manufacturers ------------------------------------------------------------------
-  // True when a manufacturer other than cdFabricante has that CNPJ (compared as stored).
-  bool estExisteCnpjFabricante(int cdFabricante, const QString& cnpj);
-  // The name of the manufacturer holding that CNPJ ("" when none).
-  QString estGetFabricanteCnpj(const QString& cnpj);
+  // ComLinhas() when a manufacturer other than cdFabricante has that CNPJ (compared as
+  // stored); Falhou() when the statement could not run.
+  TZQVerificacao estExisteCnpjFabricante(int cdFabricante, const QString& cnpj);
+  // The name of the manufacturer holding that CNPJ ("" when none); *ok false when the
+  // statement failed (LastError tells why).
+  QString estGetFabricanteCnpj(const QString& cnpj, bool* ok = nullptr);
 
   // ---- Clients --------------------------------------------------------------------------
   // Whether a client other than cdCliente has the value: ComLinhas (and *detalhes gets that

@@ -108,7 +108,8 @@ struct TZQDataSet::Impl {
   QVariantList saved;         // the row as it was at Edit (its key locates it in the table)
   bool modified = false;
   bool aborted = false;
-  QString lastError;
+  bool conflito = false;
+  QString lastError, errorField, errorConstraint;
   std::function<bool(const TZQRecordView&)> filter;
   QStringList sortFields;
   bool sortDesc = false;
@@ -360,6 +361,9 @@ bool TZQDataSet::IsEmpty() const { return d->view.isEmpty() && d->state != TData
 int TZQDataSet::RecordCount() const { return static_cast<int>(d->view.size()); }
 int TZQDataSet::RecNo() const { return d->cur; }
 QString TZQDataSet::LastError() const { return d->lastError; }
+QString TZQDataSet::LastErrorField() const { return d->errorField; }
+QString TZQDataSet::LastErrorConstraint() const { return d->errorConstraint; }
+bool TZQDataSet::Conflito() const { return d->conflito; }
 bool TZQDataSet::Modified() const { return d->modified; }
 
 void TZQDataSet::SetRecNo(int row) {
@@ -460,9 +464,36 @@ struct Escrita {
 };
 }  // namespace
 
+namespace {
+bool mesmoValor(const QVariant& a, const QVariant& b, int scale) {
+  const bool na = !a.isValid() || a.isNull(), nb = !b.isValid() || b.isNull();
+  if (na || nb) return na == nb;
+  if (scale > 0) return zq::sql::ValorParaGravar(a, scale) == zq::sql::ValorParaGravar(b, scale);
+  return a == b;
+}
+
+// A condition on a column's value as read. A NUMERIC is compared as its text cast to the
+// column's own type, so the double it travels as cannot miss by a last digit.
+QString condicao(const Coluna& c, const QVariant& old, QVariantList* binds) {
+  if (!old.isValid() || old.isNull()) return c.nome + QStringLiteral(" IS NULL");
+  if (c.scale > 0) {
+    binds->append(QString::number(zq::sql::ValorParaGravar(old, c.scale).toDouble(), 'f', c.scale));
+    return QStringLiteral("%1 = CAST(CAST(? AS VARCHAR(40)) AS NUMERIC(%2,%3))")
+        .arg(c.nome)
+        .arg(c.precisao > 0 ? c.precisao : 18)
+        .arg(c.scale);
+  }
+  binds->append(old);
+  return c.nome + QStringLiteral(" = ?");
+}
+}  // namespace
+
 bool TZQDataSet::Post(QString* error) {
   if (d->state != TDataSetState::dsInsert && d->state != TDataSetState::dsEdit) return true;
   d->lastError.clear();
+  d->errorField.clear();
+  d->errorConstraint.clear();
+  d->conflito = false;
   auto fail = [&](const QString& msg) {
     d->lastError = msg;
     if (error) *error = msg;
@@ -485,18 +516,31 @@ bool TZQDataSet::Post(QString* error) {
     if (d->tableCols.isEmpty()) return fail(QStringLiteral("A tabela %1 não existe no banco de dados.").arg(d->table));
     const QStringList keys = KeyFields();
     if (keys.isEmpty()) return fail(QStringLiteral("A tabela %1 não tem chave para a gravação.").arg(d->table));
+    for (const QString& k : keys)
+      if (d->fieldIndex(k) < 0) return fail(QStringLiteral("A chave %1 não está entre os campos do conjunto de dados.").arg(k));
 
     Escrita w;
-    QStringList cols, assigns;
-    for (const auto& f : d->fields) {
-      const Coluna* c = d->tableColumn(f->FName);
+    QStringList cols;
+    QStringList where;
+    QVariantList whereBinds;
+    for (size_t i = 0; i < d->fields.size(); ++i) {
+      const TZQField& f = *d->fields[i];
+      const Coluna* c = d->tableColumn(f.FName);
       if (!c) continue;
       w.returning.append(c->nome);
-      if (c->calculada || (inserting && f->IsNull())) continue;  // computed, or the column's default applies
-      if (const QString problema = zq::sql::ProblemaDoValor(*c, f->FValue); !problema.isEmpty()) return fail(problema);
+      if (c->calculada) continue;
+      const QVariant old = inserting ? QVariant() : d->saved.value(static_cast<qsizetype>(i));
+      if (!inserting) where.append(condicao(*c, old, &whereBinds));
+      // New rows leave NULL columns to their defaults; edited rows write what changed.
+      if (inserting ? f.IsNull() : mesmoValor(old, f.FValue, c->scale)) continue;
+      if (const QString problema = zq::sql::ProblemaDoValor(*c, f.FValue, f.DisplayLabel()); !problema.isEmpty()) {
+        d->errorField = f.FName;
+        return fail(problema);
+      }
       cols.append(c->nome);
-      w.binds.append(zq::sql::ValorParaGravar(f->FValue, c->scale));
+      w.binds.append(zq::sql::ValorParaGravar(f.FValue, c->scale));
     }
+    const bool semMudanca = !inserting && cols.isEmpty();
     const QString ret = w.returning.isEmpty() ? QString() : QStringLiteral(" RETURNING ") + w.returning.join(QLatin1Char(','));
     if (inserting) {
       w.sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d->table)
@@ -504,56 +548,55 @@ bool TZQDataSet::Post(QString* error) {
                                    .arg(d->table, cols.join(QLatin1Char(',')),
                                         QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     } else {
+      QStringList assigns;
       for (const QString& c : cols) assigns.append(c + QStringLiteral(" = ?"));
-      QStringList where;
-      for (const QString& k : keys) {
-        const int i = d->fieldIndex(k);
-        if (i < 0) return fail(QStringLiteral("A chave %1 não está entre os campos do conjunto de dados.").arg(k));
-        const QVariant old = d->saved.value(i);
-        if (old.isNull()) {
-          where.append(k + QStringLiteral(" IS NULL"));
-        } else {
-          where.append(k + QStringLiteral(" = ?"));
-          const Coluna* c = d->tableColumn(k);
-          w.binds.append(zq::sql::ValorParaGravar(old, c ? c->scale : 0));
-        }
-      }
-      if (assigns.isEmpty()) return fail(QStringLiteral("Nenhum campo da tabela %1 para gravar.").arg(d->table));
       w.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                   .arg(d->table, assigns.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+      w.binds << whereBinds;
     }
     w.sql += ret;
 
-    zq::sql::Transacao t(db);
-    QVariantList back;
-    bool found = false;
-    {
-      if (QString injected; zq::sql::FalhaInjetada(w.sql, &injected)) return fail(injected);
-      QSqlQuery q(db);
-      q.setForwardOnly(true);
-      bool ok = q.prepare(w.sql);
-      if (ok) {
-        for (const QVariant& b : w.binds) q.addBindValue(b);
-        ok = q.exec();
-      }
-      if (!ok) return fail(zq::sql::DescreverErro(q.lastError()));
-      found = inserting || q.numRowsAffected() > 0;  // an UPDATE that matched nothing still returns NULLs
-      if (found && !w.returning.isEmpty() && q.next()) {
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) {
-          const QSqlField f = r.field(i);
-          back.append(zq::sql::LerValor(q.value(i), f.typeID(),
-                                        f.precision() > 0 && f.metaType().id() == QMetaType::Double ? f.precision() : 0));
+    if (!semMudanca) {
+      zq::sql::Transacao t(db);
+      QVariantList back;
+      bool found = false;
+      {
+        if (QString injected; zq::sql::FalhaInjetada(w.sql, &injected)) return fail(injected);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(w.sql);
+        if (ok) {
+          for (const QVariant& b : w.binds) q.addBindValue(b);
+          ok = q.exec();
+        }
+        if (!ok) {
+          const zq::sql::ErroBanco e = zq::sql::InterpretarErro(q.lastError());
+          d->errorField = e.campo;
+          d->errorConstraint = e.restricao;
+          d->conflito = e.tipo == zq::sql::ErroBanco::Tipo::Conflito;
+          return fail(e.mensagem);
+        }
+        found = inserting || q.numRowsAffected() > 0;  // an UPDATE that matched nothing still returns NULLs
+        if (found && !w.returning.isEmpty() && q.next()) {
+          const QSqlRecord r = q.record();
+          for (int i = 0; i < r.count(); ++i) {
+            const QSqlField f = r.field(i);
+            back.append(zq::sql::LerValor(q.value(i), f.typeID(),
+                                          f.precision() > 0 && f.metaType().id() == QMetaType::Double ? f.precision() : 0));
+          }
         }
       }
+      if (!found) {
+        d->conflito = true;
+        return fail(QStringLiteral("O registro foi alterado ou excluído por outra estação de trabalho depois de ser "
+                                   "aberto aqui (tabela %1).")
+                        .arg(d->table));
+      }
+      QString commitError;
+      if (!t.Commit(&commitError)) return fail(commitError);
+      for (int i = 0; i < back.size() && i < w.returning.size(); ++i)
+        if (const int fi = d->fieldIndex(w.returning[i]); fi >= 0) d->fields[static_cast<size_t>(fi)]->FValue = back[i];
     }
-    if (!found)
-      return fail(QStringLiteral("O registro não foi encontrado na tabela %1: foi alterado ou excluído por outro usuário.")
-                      .arg(d->table));
-    QString commitError;
-    if (!t.Commit(&commitError)) return fail(commitError);
-    for (int i = 0; i < back.size() && i < w.returning.size(); ++i)
-      if (const int fi = d->fieldIndex(w.returning[i]); fi >= 0) d->fields[static_cast<size_t>(fi)]->FValue = back[i];
   }
 
   const QVariantList row = d->buffer();

@@ -1,8 +1,11 @@
 #pragma once
 // TZQDataSet: a dataset over one SELECT with :NAME parameters. It knows its table and key
 // from "SELECT ... FROM T WHERE K = :K" (or as set), reads its rows into memory (no query
-// object or transaction outlives Open), keeps the record states, and writes its table by
-// its key with every value bound and only the columns of that table.
+// object or transaction outlives Open), keeps the record states, and writes only the columns
+// of that table, every value bound. An edited row writes only the columns that changed, and
+// only while the row still holds every value read at Edit: when another workstation changed
+// it meanwhile, nothing is written, Post fails and Conflito() tells so. A row posted without
+// a change writes nothing. Delete goes by key alone.
 //
 // Without a CommandText it is an in-memory dataset (CreateDataSet): the same fields, rows,
 // states and events, with posts kept in memory. Both kinds filter, sort and locate.
@@ -51,11 +54,15 @@ class TZQField {
   void Clear() { SetValue(QVariant()); }
 
   int Scale() const { return FScale; }    // decimals of a NUMERIC column, else 0
-  int Size() const { return FSize; }      // characters of a text column, else 0
+  int Size() const { return FSize; }      // characters of a text column of the table, else 0
+  // The name messages give the field (a control's caption), else the column's name.
+  QString DisplayLabel() const { return FLabel.isEmpty() ? FName : FLabel; }
+  void SetDisplayLabel(const QString& label) { FLabel = label; }
 
  private:
   friend class TZQDataSet;
   QString FName;
+  QString FLabel;
   QMetaType FType;
   QVariant FValue;
   TZQDataSet* FOwner = nullptr;
@@ -125,6 +132,9 @@ class TZQDataSet : public QObject {
   bool Eof() const;
   bool Bof() const;
   QString LastError() const;              // the reason of the last failed Open/Post/Delete
+  QString LastErrorField() const;         // the column the last failed Post refused ("" when none)
+  QString LastErrorConstraint() const;    // the constraint or unique index the last failed Post broke
+  bool Conflito() const;                  // the last Post found its row changed by another workstation
 
   void Append();                          // insert state on a blank row; fires NewRecord
   void Edit();                            // edit state; fires AfterEdit

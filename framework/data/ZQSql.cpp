@@ -1,6 +1,7 @@
 #include "ZQSql.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <algorithm>
@@ -101,8 +102,16 @@ QVariant ValorParaGravar(const QVariant& v, int scale) {
   return std::round(d * f) / f;
 }
 
-QString ProblemaDoValor(const Coluna& c, const QVariant& v) {
+QString ProblemaDoValor(const Coluna& c, const QVariant& v, const QString& nomeDado) {
   if (v.isNull() || !v.isValid()) return {};
+  const QString nome = nomeDado.isEmpty() ? c.nome : nomeDado;
+  // RDB$FIELD_TYPE 14 CHAR, 37 VARCHAR: the length counts characters.
+  if ((c.tipo == 14 || c.tipo == 37) && c.tamanho > 0) {
+    const qsizetype n = v.toString().size();
+    return n <= c.tamanho ? QString()
+                          : QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres (foram informados %3), verifique!")
+                                .arg(nome).arg(c.tamanho).arg(n);
+  }
   const bool texto = v.typeId() == QMetaType::QString;
   // RDB$FIELD_TYPE: 7 SMALLINT, 8 INTEGER, 16 BIGINT (also NUMERIC on them), 10 FLOAT, 27 DOUBLE,
   // 12 DATE, 13 TIME, 35 TIMESTAMP.
@@ -111,7 +120,7 @@ QString ProblemaDoValor(const Coluna& c, const QVariant& v) {
     bool ok = false;
     const double d = texto ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
     if (!ok || !std::isfinite(d))
-      return QStringLiteral("Valor inválido para o campo %1: \"%2\" não é um número.").arg(c.nome, v.toString());
+      return QStringLiteral("Valor inválido para o campo %1: \"%2\" não é um número.").arg(nome, v.toString());
     if (!inteiro) return {};
     bool cabe;
     if (c.precisao > 0) {
@@ -120,7 +129,7 @@ QString ProblemaDoValor(const Coluna& c, const QVariant& v) {
       const double limite = c.tipo == 7 ? 32767.0 : c.tipo == 8 ? 2147483647.0 : 9.2e18;
       cabe = std::abs(d * std::pow(10.0, c.scale)) <= limite;
     }
-    return cabe ? QString() : QStringLiteral("Um valor não cabe no campo %1: número fora do limite.").arg(c.nome);
+    return cabe ? QString() : QStringLiteral("Um valor não cabe no campo %1: número fora do limite.").arg(nome);
   }
   if (c.tipo == 12 || c.tipo == 13 || c.tipo == 35) {
     const bool ok = v.typeId() == QMetaType::QDate ? v.toDate().isValid()
@@ -128,7 +137,7 @@ QString ProblemaDoValor(const Coluna& c, const QVariant& v) {
                     : v.typeId() == QMetaType::QTime ? v.toTime().isValid()
                                                      : false;
     return ok ? QString()
-              : QStringLiteral("Valor inválido para o campo %1: \"%2\" não é uma data existente.").arg(c.nome, v.toString());
+              : QStringLiteral("Valor inválido para o campo %1: \"%2\" não é uma data existente.").arg(nome, v.toString());
   }
   return {};
 }
@@ -204,37 +213,65 @@ bool Executar(const QSqlDatabase& db, const QString& sql, const QList<std::pair<
   return true;
 }
 
-QString DescreverErro(const QSqlError& e) {
+ErroBanco InterpretarErro(const QSqlError& e) {
+  ErroBanco r;
+  if (!e.isValid() || e.type() == QSqlError::NoError) return r;
   const QString driver = e.text().trimmed();
   const int code = e.nativeErrorCode().toInt();
   const QString d = e.databaseText();
+  static const QRegularExpression reTabela(QStringLiteral("on table \"([^\"]+)\""));
+  static const QRegularExpression reRestricao(QStringLiteral("(?:constraint|unique index) \"([^\"]+)\""));
+  static const QRegularExpression reCampo(QStringLiteral("Problematic key value is \\(\"([^\"]+)\""));
+  r.tabela = reTabela.match(d).captured(1);
+  r.restricao = reRestricao.match(d).captured(1);
+  r.campo = reCampo.match(d).captured(1);
+  const QString naTabela = r.tabela.isEmpty() ? QString() : QStringLiteral(" (tabela %1)").arg(r.tabela);
+  const QString doCampo = r.campo.isEmpty() ? QString() : QStringLiteral(" do campo %1").arg(r.campo);
   QString msg;
-  if (code == -803)
-    msg = QStringLiteral("Já existe um registro com este valor de chave ou de campo único.");
-  else if (code == -530)
-    msg = QStringLiteral("O registro está ligado a outro registro que não existe ou que ainda o utiliza.");
-  else if (code == -625)
+  if (d.contains(QLatin1String("Foreign key references are present"))) {
+    r.tipo = ErroBanco::Tipo::EmUso;
+    msg = r.tabela.isEmpty() ? QStringLiteral("O registro não pode ser excluído nem ter a chave alterada: ele está em uso.")
+                             : QStringLiteral("O registro não pode ser excluído nem ter a chave alterada: ele está em uso "
+                                              "na tabela %1.").arg(r.tabela);
+  } else if (code == -530 || d.contains(QLatin1String("FOREIGN KEY"))) {
+    r.tipo = ErroBanco::Tipo::ReferenciaInexistente;
+    msg = QStringLiteral("O valor%1 não existe no cadastro a que se refere%2.").arg(doCampo, naTabela);
+  } else if (code == -803 || d.contains(QLatin1String("duplicate value")) || d.contains(QLatin1String("UNIQUE KEY"))) {
+    r.tipo = ErroBanco::Tipo::ChaveUnica;
+    msg = QStringLiteral("Já existe um registro com este valor%1%2.").arg(doCampo, naTabela);
+  } else if (code == -625) {
+    r.tipo = ErroBanco::Tipo::Outro;
     msg = QStringLiteral("Um campo obrigatório não foi preenchido.");
-  else if (code == -802 || d.contains(QLatin1String("truncation")) || d.contains(QLatin1String("overflow")))
-    msg = QStringLiteral("Um valor não cabe no campo: texto longo demais ou número fora do limite.");
-  else if (code == -413 || d.contains(QLatin1String("conversion error")))
+  } else if (code == -802 || d.contains(QLatin1String("truncation")) || d.contains(QLatin1String("overflow"))) {
+    r.tipo = ErroBanco::Tipo::Truncamento;
+    msg = QStringLiteral("Um valor não cabe no seu campo: texto longo demais ou número fora do limite.");
+  } else if (code == -413 || d.contains(QLatin1String("conversion error"))) {
+    r.tipo = ErroBanco::Tipo::Outro;
     msg = QStringLiteral("Valor inválido para o campo: data inexistente ou número mal formado.");
-  else if (code == -913 || code == -615)
-    msg = QStringLiteral("O registro está sendo alterado por outro usuário. Tente novamente.");
-  else if (code == -297)
-    msg = QStringLiteral("Um valor não atende às regras do campo.");
-  else if (code == -104)
-    msg = QStringLiteral("Erro de sintaxe no comando SQL.");
-  else if (code == -204 || code == -206)
-    msg = QStringLiteral("Tabela, coluna ou objeto desconhecido no banco de dados.");
-  else if (d.contains(QLatin1String("network"), Qt::CaseInsensitive) ||
-           d.contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
-           d.contains(QLatin1String("shutdown"), Qt::CaseInsensitive))
-    msg = QStringLiteral("Falha de comunicação com o banco de dados.");
-  else
-    msg = QStringLiteral("Erro no banco de dados.");
-  return driver.isEmpty() ? msg : msg + QStringLiteral(" (") + driver + QLatin1Char(')');
+  } else if (code == -913 || code == -615 || d.contains(QLatin1String("lock conflict")) ||
+             d.contains(QLatin1String("update conflicts")) || d.contains(QLatin1String("deadlock"))) {
+    r.tipo = ErroBanco::Tipo::Conflito;
+    msg = QStringLiteral("O registro está sendo alterado por outra estação de trabalho. Tente novamente.");
+  } else {
+    r.tipo = ErroBanco::Tipo::Outro;
+    if (code == -297)
+      msg = QStringLiteral("Um valor não atende às regras do campo.");
+    else if (code == -104)
+      msg = QStringLiteral("Erro de sintaxe no comando SQL.");
+    else if (code == -204 || code == -206)
+      msg = QStringLiteral("Tabela, coluna ou objeto desconhecido no banco de dados.");
+    else if (d.contains(QLatin1String("network"), Qt::CaseInsensitive) ||
+             d.contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
+             d.contains(QLatin1String("shutdown"), Qt::CaseInsensitive))
+      msg = QStringLiteral("Falha de comunicação com o banco de dados.");
+    else
+      msg = QStringLiteral("Erro no banco de dados.");
+  }
+  r.mensagem = driver.isEmpty() ? msg : msg + QStringLiteral(" (") + driver + QLatin1Char(')');
+  return r;
 }
+
+QString DescreverErro(const QSqlError& e) { return InterpretarErro(e).mensagem; }
 
 bool LeitorDeTokens::Proximo(QStringView* token) {
   const qsizetype n = FSql.size();

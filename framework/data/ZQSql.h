@@ -74,7 +74,18 @@ QVariant LerValor(const QVariant& v, int sqlType, int scale);
 // A value ready to bind to a column of the given scale: rounded to it.
 QVariant ValorParaGravar(const QVariant& v, int scale);
 
-// A database error in Portuguese, followed by the driver's text.
+// A database error read for the user: its kind and what it names (the constraint or
+// unique index, the table, the column of the offending value).
+struct ErroBanco {
+  enum class Tipo { Nenhum, ChaveUnica, EmUso, ReferenciaInexistente, Truncamento, Conflito, Outro };
+  Tipo tipo = Tipo::Nenhum;
+  QString restricao;  // constraint or index name
+  QString tabela;
+  QString campo;
+  QString mensagem;   // in Portuguese, the driver's text as a detail
+};
+ErroBanco InterpretarErro(const QSqlError& e);
+// A database error in Portuguese naming the table or field, followed by the driver's text.
 QString DescreverErro(const QSqlError& e);
 
 // The tokens of a statement one at a time, as views into its text (nothing is copied): words
@@ -112,8 +123,9 @@ struct Coluna {
   int precisao = 0;    // declared digits of a NUMERIC/DECIMAL
 };
 // Why a value cannot go to the column ("" when it can): a number that does not fit or is not
-// a number, a date that does not exist. The driver would write 0 or NULL for these silently.
-QString ProblemaDoValor(const Coluna& c, const QVariant& v);
+// a number, a date that does not exist, a text longer than the column. The driver would
+// write 0 or NULL for the first ones silently. `nome` names the field (default: the column).
+QString ProblemaDoValor(const Coluna& c, const QVariant& v, const QString& nome = {});
 // The columns of a table (upper-case names); empty when it does not exist.
 QList<Coluna> ColunasDaTabela(const QSqlDatabase& db, const QString& table, QString* error = nullptr);
 // The columns of a table's primary key.

@@ -106,6 +106,11 @@ class TZQFieldLink : public QObject {
 
   void load() {
     if (FWriting) return;
+    // Messages about the field name it by the control's caption.
+    if (TZQField* f = Field()) {
+      if (auto* c = dynamic_cast<TZQCaption*>(FOwner->Widget()); c && !c->CaptionForMessages().isEmpty())
+        f->SetDisplayLabel(c->CaptionForMessages());
+    }
     FLoading = true;
     FOwner->LoadFromField();
     FLoading = false;
@@ -226,24 +231,37 @@ bool TextToFieldValue(const TZQField* field, const QString& text, const QString&
 
 namespace {
 
-// Applies the case and digits-only rules to what is typed or pasted.
+// Applies the case, digits-only and length rules to what is typed or pasted.
 class TextRules : public QValidator {
  public:
-  TextRules(QObject* parent, TEditCharCase charCase, bool digitsOnly)
-      : QValidator(parent), FCase(charCase), FDigits(digitsOnly) {}
+  TextRules(QObject* parent, TEditCharCase charCase, bool digitsOnly, int limit)
+      : QValidator(parent), FCase(charCase), FDigits(digitsOnly), FLimit(limit) {}
   State validate(QString& input, int&) const override {
     if (FDigits) {
       for (QChar c : input)
         if (!c.isDigit()) return Invalid;
     }
+    if (FLimit > 0 && Comprimento(input) > FLimit) return Invalid;
     if (FCase == ecUpperCase) input = input.toUpper();
     else if (FCase == ecLowerCase) input = input.toLower();
     return Acceptable;
+  }
+  // The characters the column will hold: a document typed with its punctuation ("390.533.447-05",
+  // "(41) 3333-4444") is stored as its digits; any other text as it is.
+  static qsizetype Comprimento(const QString& s) {
+    static const QString pontuacao = QStringLiteral(".-/() ");
+    qsizetype digitos = 0;
+    for (QChar c : s) {
+      if (c.isDigit()) ++digitos;
+      else if (!pontuacao.contains(c)) return s.size();
+    }
+    return digitos;
   }
 
  private:
   TEditCharCase FCase;
   bool FDigits;
+  int FLimit;
 };
 
 bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
@@ -262,9 +280,16 @@ void TZQEdit::SetSomenteNumeros(bool on) {
   updateValidator();
 }
 
+void TZQEdit::SetLimiteDeCaracteres(int limite) {
+  if (limite == FLimite) return;
+  FLimite = limite;
+  updateValidator();
+}
+
 void TZQEdit::updateValidator() {
   delete validator();
-  setValidator(FCharCase == ecNormal && !FSomenteNumeros ? nullptr : new TextRules(this, FCharCase, FSomenteNumeros));
+  const bool regras = FCharCase != ecNormal || FSomenteNumeros || FLimite > 0;
+  setValidator(regras ? new TextRules(this, FCharCase, FSomenteNumeros, FLimite) : nullptr);
 }
 
 void TZQEdit::SetEditMask(const QString& delphiMask) {
@@ -301,6 +326,8 @@ void TZQDBEdit::SetDisplayFormat(const QString& format) {
 
 void TZQDBEdit::LoadFromField() {
   TZQField* f = Field();
+  // A plain text edit takes no more characters than its column holds.
+  if (f && EditMask().IsNull()) SetLimiteDeCaracteres(f->Size());
   SetValue(zq::FieldDisplayText(f, FDisplayFormat));
   setModified(false);
 }
@@ -370,6 +397,7 @@ TZQDBComboBox::TZQDBComboBox(QWidget* parent) : TZQComboBox(parent) {
 void TZQDBComboBox::SetItems(const QStringList& items, const QStringList& values) {
   clear();
   addItems(items);
+  FItens = int(items.size());
   FValues = values;
   LoadFromField();
 }
@@ -380,22 +408,47 @@ QString TZQDBComboBox::Value() const {
   return i < FValues.size() ? FValues[i] : itemText(i);
 }
 
+namespace {
+QString semBrancosAFinal(QString s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1).isSpace()) --n;
+  s.truncate(n);
+  return s;
+}
+}  // namespace
+
 void TZQDBComboBox::LoadFromField() {
+  // The entry of a stored value no item stands for, shown as it is, goes when another row loads.
+  while (count() > FItens) removeItem(count() - 1);
   TZQField* f = Field();
-  const QString v = f ? f->AsString() : QString();
-  int i = FValues.isEmpty() ? findText(v, Qt::MatchFixedString) : int(FValues.indexOf(v));
-  if (v.isEmpty()) i = -1;
+  const QString v = f ? semBrancosAFinal(f->AsString()) : QString();
+  int i = -1;
+  if (!v.isEmpty()) {
+    const QStringList& chaves = FValues.isEmpty() ? QStringList() : FValues;
+    for (int k = 0; k < FItens && i < 0; ++k) {
+      const QString item = semBrancosAFinal(k < chaves.size() ? chaves[k] : itemText(k));
+      if (item.compare(v, Qt::CaseInsensitive) == 0) i = k;
+    }
+    if (i < 0) {
+      addItem(f->AsString());
+      i = count() - 1;
+    }
+  }
   setCurrentIndex(i);
+  FIndiceLido = i;
 }
 
 bool TZQDBComboBox::IsDirty() const {
-  TZQField* f = Field();
-  return f && Value() != f->AsString();
+  // Only the user's choice (or a screen's) changes the field: what was loaded, however it is
+  // stored, stays as it is.
+  return Field() && currentIndex() != FIndiceLido;
 }
 
 bool TZQDBComboBox::UpdateRecord(QString*) {
   if (!IsDirty()) return true;
-  writeField(Value().isEmpty() ? QVariant() : QVariant(Value()));
+  const bool proprio = currentIndex() >= FItens;  // back on the value as it was stored
+  writeField(Value().isEmpty() ? QVariant() : proprio ? QVariant(Field()->AsString()) : QVariant(Value()));
+  FIndiceLido = currentIndex();
   return true;
 }
 
@@ -406,17 +459,24 @@ TZQDBMemo::TZQDBMemo(QWidget* parent) : QPlainTextEdit(parent), TZQCaption(this)
 
 void TZQDBMemo::LoadFromField() {
   TZQField* f = Field();
-  setPlainText(f ? f->Value().toString() : QString());
+  setPlainText(f ? f->AsString() : QString());
+  FTextoLido = toPlainText();  // as the editor holds it (line breaks may differ from the stored text)
 }
 
-bool TZQDBMemo::IsDirty() const {
-  TZQField* f = Field();
-  return f && toPlainText() != f->Value().toString() && !(IsBlank() && f->IsNull());
-}
+bool TZQDBMemo::IsDirty() const { return Field() && toPlainText() != FTextoLido; }
 
-bool TZQDBMemo::UpdateRecord(QString*) {
+bool TZQDBMemo::UpdateRecord(QString* error) {
   if (!IsDirty()) return true;
-  writeField(toPlainText().isEmpty() ? QVariant() : QVariant(toPlainText()));
+  TZQField* f = Field();
+  if (f->Size() > 0 && toPlainText().size() > f->Size()) {
+    if (error)
+      *error = QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres (foram informados %3), verifique!")
+                   .arg(CaptionForMessages())
+                   .arg(f->Size())
+                   .arg(toPlainText().size());
+    return false;
+  }
+  if (writeField(toPlainText().isEmpty() ? QVariant() : QVariant(toPlainText()))) FTextoLido = toPlainText();
   return true;
 }
 
@@ -447,20 +507,19 @@ TZQDBCheckBox::TZQDBCheckBox(const QString& caption, QWidget* parent) : QCheckBo
 
 void TZQDBCheckBox::LoadFromField() {
   TZQField* f = Field();
-  setChecked(f && f->AsString().compare(ValueChecked, Qt::CaseInsensitive) == 0);
+  FMarcadoLido = f && f->AsString().trimmed().compare(ValueChecked, Qt::CaseInsensitive) == 0;
+  setChecked(FMarcadoLido);
 }
 
 bool TZQDBCheckBox::IsDirty() const {
-  TZQField* f = Field();
-  if (!f) return false;
-  // An empty flag shows as unticked: unticked it is no change.
-  if (!isChecked() && f->AsString().isEmpty()) return false;
-  return (isChecked() ? ValueChecked : ValueUnchecked) != f->AsString();
+  // A flag shown unticked (empty, "F" or a value of its own) changes only when clicked.
+  return Field() && isChecked() != FMarcadoLido;
 }
 
 bool TZQDBCheckBox::UpdateRecord(QString*) {
   if (!IsDirty()) return true;
-  if (!writeField(isChecked() ? ValueChecked : ValueUnchecked)) LoadFromField();
+  if (writeField(isChecked() ? ValueChecked : ValueUnchecked)) FMarcadoLido = isChecked();
+  else LoadFromField();
   return true;
 }
 

@@ -86,6 +86,10 @@ class TZQEdit : public QLineEdit, public TZQCaption {
   void SetSomenteNumeros(bool on);
   bool SomenteNumeros() const { return FSomenteNumeros; }
 
+  // The most characters the edit takes (0: no limit); a text of digits and document
+  // punctuation counts its digits, as it is stored. A data-aware edit takes its column's size.
+  void SetLimiteDeCaracteres(int limite);
+  int LimiteDeCaracteres() const { return FLimite; }
   // A Delphi mask ("!99/99/0000;1;_"); empty removes it.
   void SetEditMask(const QString& delphiMask);
   const zq::TZQEditMask& EditMask() const { return FMask; }
@@ -101,6 +105,7 @@ class TZQEdit : public QLineEdit, public TZQCaption {
   void updateValidator();
   TEditCharCase FCharCase = ecNormal;
   bool FSomenteNumeros = false;
+  int FLimite = 0;
   zq::TZQEditMask FMask;
 };
 
@@ -152,7 +157,10 @@ class TZQComboBox : public QComboBox, public TZQCaption {
   explicit TZQComboBox(QWidget* parent = nullptr);
 };
 
-// Stores the chosen item's text, or the matching entry of Values when they are given.
+// Stores the chosen item's text, or the matching entry of Values when they are given. A
+// stored value matches its item ignoring case and trailing blanks; a value no item stands for
+// is shown as it is, in an entry of its own. Only a choice changes the field: a value loaded
+// and left alone is never rewritten.
 class TZQDBComboBox : public TZQComboBox, public TZQDataControl {
   Q_OBJECT
  public:
@@ -168,6 +176,8 @@ class TZQDBComboBox : public TZQComboBox, public TZQDataControl {
 
  private:
   QStringList FValues;
+  int FItens = 0;        // the items given (an entry for a stored value of its own follows)
+  int FIndiceLido = -1;  // the entry shown when the field was loaded
 };
 
 // Multi-line text; with EnterMovesFocus, Enter goes to the next control and Ctrl+Enter
@@ -187,9 +197,13 @@ class TZQDBMemo : public QPlainTextEdit, public TZQCaption, public TZQDataContro
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  QString FTextoLido;
 };
 
-// A check box over a "T"/"F" column; the value is written as soon as it is clicked.
+// A check box over a "T"/"F" column; the value is written as soon as it is clicked, and only
+// then (an empty flag or a value of its own shows unticked and stays as it is).
 class TZQDBCheckBox : public QCheckBox, public TZQDataControl {
   Q_OBJECT
  public:
@@ -202,6 +216,9 @@ class TZQDBCheckBox : public QCheckBox, public TZQDataControl {
   bool IsBlank() const override { return false; }
   bool IsDirty() const override;
   QWidget* Widget() override { return this; }
+
+ private:
+  bool FMarcadoLido = false;
 };
 
 // A captioned frame grouping controls.

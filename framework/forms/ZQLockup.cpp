@@ -1,5 +1,6 @@
 #include "ZQLockup.h"
 
+#include "data/ZQBaseServices.h"
 #include "data/ZQDataSet.h"
 #include "ZQSearch.h"
 #include "ZQSqlClauses.h"
@@ -79,7 +80,8 @@ bool TZQLockup::FindRecord(bool showMessages) {
     ds.ParamByName(p)->SetValue(FParams.contains(name) ? FParams.value(name) : QVariant(key));
   }
   QString error;
-  const bool found = ds.Open(&error) && !ds.IsEmpty();
+  const bool leu = ds.Open(&error);
+  const bool found = leu && !ds.IsEmpty();
   QVariantMap values;
   if (found) {
     for (const QString& f : ds.FieldNames()) values.insert(f.toUpper(), ds.FieldByName(f)->Value());
@@ -110,7 +112,16 @@ bool TZQLockup::FindRecord(bool showMessages) {
     }
   }
   FFound = found && active;
-  FFoundKey = key;
+  FFoundKey = leu ? key : QString();  // a key that could not be looked up is asked again
+  if (!leu) {
+    // Could not ask is no "not found": the key is refused with the reason.
+    if (showMessages) {
+      const QString oque = CaptionForMessages().isEmpty() ? QStringLiteral("o código informado")
+                                                          : QStringLiteral("o campo \"%1\"").arg(CaptionForMessages());
+      zq::MsgInformation(TZQBaseServices::NaoFoiPossivelVerificar(oque, error), this);
+    }
+    return false;
+  }
   if (OnAfterFind) OnAfterFind(*this, found, values);
   if (!found && showMessages && !FMessages.notFound.isEmpty()) {
     if (FMessages.notFoundCaption.isEmpty()) zq::MsgInformation(FMessages.notFound, this);
@@ -146,7 +157,7 @@ void TZQLockup::LoadFromField() {
 
 bool TZQLockup::IsDirty() const {
   TZQField* f = Field();
-  return f && text().trimmed() != f->AsString() && !(IsBlank() && f->IsNull());
+  return f && text().trimmed() != f->AsString().trimmed() && !(IsBlank() && f->IsNull());
 }
 
 bool TZQLockup::UpdateRecord(QString* error) {

@@ -43,7 +43,8 @@ class TZQLockup : public QLineEdit, public TZQCaption, public TZQDataControl {
 
   // Runs OnBeforeFind, the statement, OnAfterFind (and OnNotActive for an inactive row).
   // True when an active row was found; an empty key clears the result and returns false.
-  // With showMessages the refusal messages are shown.
+  // A statement that fails refuses the key ("Não foi possível verificar ..."), never reads as
+  // "not found", and OnAfterFind does not run. With showMessages the refusal messages are shown.
   bool FindRecord(bool showMessages = false);
   bool Found() const { return FFound; }
   bool Refused() const { return !text().trimmed().isEmpty() && !FFound; }

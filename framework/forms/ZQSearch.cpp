@@ -48,7 +48,8 @@ QString TZQSearch::Statement(const QString& text, const QString& column) const {
   const QString col = column.isEmpty() ? FieldStartSearch : column;
   if (!text.trimmed().isEmpty() && !col.isEmpty())
     sql = zq::sql::AddWhereCondition(
-        sql, QStringLiteral("UPPER(CAST(%1 AS VARCHAR(8000))) STARTING WITH :%2").arg(col, kTexto));
+        sql, QStringLiteral("CAST(%1 AS VARCHAR(8000) CHARACTER SET UTF8) COLLATE UNICODE_CI_AI STARTING WITH :%2")
+                 .arg(col, kTexto));
   if (!col.isEmpty() && !zq::sql::HasOrderBy(sql)) sql += QStringLiteral(" ORDER BY ") + col;
   return sql;
 }
@@ -61,7 +62,7 @@ bool TZQSearch::Search(const QString& text, const QString& column, Rows* out, QS
   ds.SetCommandText(Statement(text, column));
   for (const QString& p : ds.ParamNames()) {
     const QString name = p.toUpper();
-    if (name == kTexto) ds.ParamByName(p)->SetValue(text.trimmed().toUpper());
+    if (name == kTexto) ds.ParamByName(p)->SetValue(text.trimmed());
     else if (name == kAtivo) ds.ParamByName(p)->SetValue(ActiveRecordValue);
     else ds.ParamByName(p)->SetValue(FParams.value(name));
   }
@@ -175,17 +176,37 @@ void TZQSearchDialog::Refresh() {
   for (int i = 0; i < shown.size(); ++i) titles << FSearch.CaptionsFieldShow.value(i, shown[i]);
   FGrid->setHorizontalHeaderLabels(titles);
   const int charWidth = fontMetrics().averageCharWidth();
-  for (int i = 0; i < shown.size() && i < FSearch.LenFields.size(); ++i)
-    FGrid->setColumnWidth(i, FSearch.LenFields[i] * charWidth + 12);
   FGrid->setRowCount(int(FRows.rows.size()));
-  for (int r = 0; r < FRows.rows.size(); ++r) {
-    for (int c = 0; c < shown.size(); ++c) {
+  for (int c = 0; c < shown.size(); ++c) {
+    const bool flag = ehColunaDeFlag(shown[c]);
+    for (int r = 0; r < FRows.rows.size(); ++r) {
       const QVariant v = Value(r, shown[c]);
-      QString t = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
-      FGrid->setItem(r, c, new QTableWidgetItem(t.trimmed()));
+      QString t = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString().trimmed();
+      if (flag) t = t.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Sim") : QStringLiteral("Não");
+      FGrid->setItem(r, c, new QTableWidgetItem(t));
     }
   }
+  // Columns as wide as their content, never narrower than the widths the screen asked for.
+  FGrid->resizeColumnsToContents();
+  for (int i = 0; i < shown.size() && i < FSearch.LenFields.size(); ++i)
+    FGrid->setColumnWidth(i, qMax(FGrid->columnWidth(i), FSearch.LenFields[i] * charWidth + 12));
   if (!FRows.rows.isEmpty()) FGrid->setCurrentCell(0, 0);
+}
+
+bool TZQSearchDialog::ehColunaDeFlag(const QString& field) const {
+  // A flag column ("FL_...", "IS_...", the active-flag column) whose rows hold only "T"/"F".
+  const QString f = field.toUpper();
+  if (!f.startsWith(QLatin1String("FL_")) && !f.startsWith(QLatin1String("IS_")) && f != QLatin1String("ATIVO") &&
+      f != FSearch.ActiveRecordField.toUpper() && f != QLatin1String("ACEITA_FRACAO"))
+    return false;
+  bool algum = false;
+  for (int r = 0; r < FRows.rows.size(); ++r) {
+    const QString v = Value(r, field).toString().trimmed().toUpper();
+    if (v.isEmpty()) continue;
+    if (v != QLatin1String("T") && v != QLatin1String("F")) return false;
+    algum = true;
+  }
+  return algum;
 }
 
 int TZQSearchDialog::RowCount() const { return int(FRows.rows.size()); }

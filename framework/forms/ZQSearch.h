@@ -1,7 +1,8 @@
 #pragma once
 // TZQSearch: a modal pick list over a statement. The user types the start of a value of the
-// chosen column (the start column first); the picked row's result column goes to the
-// target control. Typed text is always bound, never put into the statement.
+// chosen column (the start column first), compared ignoring accents and case ("SAO" finds
+// "SÃO PAULO"); the picked row's result column goes to the target control. Typed text is
+// always bound, never put into the statement. Flag columns show "Sim"/"Não".
 
 #include <QDialog>
 #include <QList>
@@ -91,6 +92,7 @@ class TZQSearchDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  bool ehColunaDeFlag(const QString& field) const;
   TZQSearch& FSearch;
   QLineEdit* FText;
   QComboBox* FColumn;

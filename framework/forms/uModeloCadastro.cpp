@@ -10,6 +10,13 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+namespace {
+const QString kMsgConflito = QStringLiteral(
+    "Este registro foi alterado por outra estação de trabalho depois de ser aberto aqui, e as suas alterações "
+    "não foram gravadas.\r\n\r\nDeseja recarregar o registro como está gravado agora? As alterações digitadas "
+    "aqui serão perdidas.");
+}  // namespace
+
 TfrmModeloCadastro::TfrmModeloCadastro(QWidget* AOwner)
     : TfrmModeloMdiChild(AOwner),
       ZQDataSet1(new TZQDataSet(this)),
@@ -270,6 +277,7 @@ bool TfrmModeloCadastro::BitBtn1Click() {
     return false;
   }
   if (!UpdateRecord(ZQDataSet1)) return false;
+  if (!ExecutaChecagensSempre()) return false;
   executeBeforeValidation();
   for (TZQDataControl* c : DataControls(ZQDataSet1)) {
     QWidget* w = c->Widget();
@@ -296,18 +304,32 @@ bool TfrmModeloCadastro::BitBtn1Click() {
   }
   if (!possoGravarCadastro()) return false;
   FGravandoNovo = ZQDataSet1->State() == TDataSetState::dsInsert;
-  zq::sql::Transacao transacao(Connection());
-  executeBeforeSave();
-  bool ok = GravarRegistro(ZQDataSet1);
-  if (ok) {
-    FCodigoGravado = ZQDataSet1->FieldByName(FCampoChave) ? ZQDataSet1->FieldByName(FCampoChave)->Value() : QVariant();
-    executeAfterSave();
-    QString error;
-    ok = transacao.Commit(&error);
-    if (!ok) zq::MsgError(QStringLiteral("Não foi possível gravar o registro:\r\n%1").arg(error), this);
+  bool gravou = false, ok = false;
+  QString commitError;
+  {
+    // Messages wait until the transaction is over: nothing stays locked while the user reads.
+    zq::sql::Transacao transacao(Connection());
+    executeBeforeSave();
+    if (UpdateRecord(ZQDataSet1) && ZQDataSet1->State() != TDataSetState::dsBrowse) {
+      gravou = ZQDataSet1->Post();
+      if (gravou) {
+        FCodigoGravado = ZQDataSet1->FieldByName(FCampoChave) ? ZQDataSet1->FieldByName(FCampoChave)->Value() : QVariant();
+        executeAfterSave();
+        ok = transacao.Commit(&commitError);
+      }
+    }
   }
   FGravandoNovo = false;
-  if (!ok) return false;
+  if (!ok) {
+    if (gravou) {
+      zq::MsgError(QStringLiteral("Não foi possível gravar o registro:\r\n%1").arg(commitError), this);
+    } else if (ZQDataSet1->Conflito()) {
+      perguntaRecarga();
+    } else if (ZQDataSet1->State() != TDataSetState::dsBrowse) {
+      MostraFalhaGravacao(ZQDataSet1);
+    }
+    return false;
+  }
   gravaRetorno();
   if (IsModal()) {
     SetModalResult(zq::mrOk);
@@ -315,6 +337,11 @@ bool TfrmModeloCadastro::BitBtn1Click() {
     LimpaCadastro();
   }
   return true;
+}
+
+void TfrmModeloCadastro::perguntaRecarga() {
+  if (!zq::MsgConfirmation(kMsgConflito, zq::DlgButton::No, this)) return;  // the typing stays
+  AbreRegistro(FFoto.value(FCampoChave.toUpper()));
 }
 
 void TfrmModeloCadastro::gravaRetorno() {

@@ -3,7 +3,9 @@
 // and active-flag column, its search and its own controls (Campos()); the base does the
 // rest: a typed key opens its row (or starts one carrying it), Enter on an empty key starts
 // a new row with a generated key, F6 searches, "Gravar" and "Excluir" run the hooks in
-// order, the saved key goes to the return control.
+// order, the saved key goes to the return control. A save writes only the columns changed
+// since the row was opened; when another workstation changed the row meanwhile nothing is
+// written and the user chooses between reloading it and keeping the typing.
 //
 //   TfrmCadX::TfrmCadX(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
 //     setWindowTitle("Cadastro de ...");
@@ -120,6 +122,8 @@ class TfrmModeloCadastro : public TfrmModeloMdiChild {
   void tiraFoto();
   bool chaveValida(const QString& texto);
   void gravaRetorno();
+  // After a save refused because another workstation changed the row: reload it or keep typing.
+  void perguntaRecarga();
   void focaAposChave();
 
   QString FCampoChave;

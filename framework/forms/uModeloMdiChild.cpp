@@ -124,7 +124,8 @@ bool TfrmModeloMdiChild::SetaEstadoRegistro(TZQDataSet* ds, const QVariant& chav
   if (TZQField* p = ds->ParamByName(param)) p->SetValue(chave);
   QString error;
   if (!ds->Open(&error)) {
-    zq::MsgError(QStringLiteral("Não foi possível ler o registro:\r\n%1").arg(error), this);
+    // Could not ask is no "not found": no new row is started over a key that may exist.
+    zq::MsgError(NaoFoiPossivelVerificar(QStringLiteral("se o registro %1 existe").arg(chave.toString()), error), this);
     return false;
   }
   if (!ds->IsEmpty()) {
@@ -150,17 +151,28 @@ bool TfrmModeloMdiChild::UpdateRecord(TZQDataSet* ds) {
   return true;
 }
 
-bool TfrmModeloMdiChild::GravarRegistro(TZQDataSet* ds) {
+bool TfrmModeloMdiChild::GravarRegistro(TZQDataSet* ds, bool mostraFalha) {
   if (!UpdateRecord(ds)) return false;
   if (ds->State() != TDataSetState::dsInsert && ds->State() != TDataSetState::dsEdit) return false;
-  QString error;
-  if (!ds->Post(&error)) {
-    // A screen that aborted the post has told the user why already.
-    if (!error.isEmpty() && !ds->Aborted())
-      zq::MsgError(QStringLiteral("Não foi possível gravar o registro:\r\n%1").arg(error), this);
-    return false;
+  if (ds->Post()) return true;
+  if (mostraFalha) MostraFalhaGravacao(ds);
+  return false;
+}
+
+void TfrmModeloMdiChild::MostraFalhaGravacao(TZQDataSet* ds) {
+  if (ds->Aborted()) return;
+  const auto u = FUnicidades.constFind(ds->LastErrorConstraint().toUpper());
+  if (!ds->LastErrorConstraint().isEmpty() && u != FUnicidades.constEnd()) {
+    zq::MsgInformation(u->mensagem, this);
+    FocarCampo(u->campo);
+    return;
   }
-  return true;
+  zq::MsgError(QStringLiteral("Não foi possível gravar o registro:\r\n%1").arg(ds->LastError()), this);
+  if (!ds->LastErrorField().isEmpty()) FocarCampo(GetControlByField(ds->LastErrorField(), ds));
+}
+
+void TfrmModeloMdiChild::RegistraMensagemDeUnicidade(const QString& indice, const QString& mensagem, QWidget* campo) {
+  FUnicidades.insert(indice.toUpper(), Unicidade{mensagem, campo});
 }
 
 bool TfrmModeloMdiChild::DeletarRegistro(TZQDataSet* ds) {
@@ -208,6 +220,17 @@ QWidget* TfrmModeloMdiChild::ActiveControl() const {
 
 void TfrmModeloMdiChild::OnExit(QWidget* control, std::function<void()> handler) {
   FExits.insert(control, std::move(handler));
+}
+
+void TfrmModeloMdiChild::OnExitSempre(QWidget* control, std::function<bool()> check) {
+  FSempre.append({control, check});
+  FExits.insert(control, [check] { check(); });
+}
+
+bool TfrmModeloMdiChild::ExecutaChecagensSempre() {
+  for (const auto& [control, check] : FSempre)
+    if (control && !check()) return false;
+  return true;
 }
 
 void TfrmModeloMdiChild::FocarCampo(QWidget* control) {

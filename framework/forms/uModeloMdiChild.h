@@ -54,8 +54,17 @@ class TfrmModeloMdiChild : public QWidget, public TZQBaseServices {
   // Opens the row whose key (the dataset's only parameter, or keyField) is `chave` and puts
   // it in edit, or starts a new row carrying that key. False when the statement fails.
   bool SetaEstadoRegistro(TZQDataSet* ds, const QVariant& chave, const QString& keyField = {});
-  // Writes the controls' values into the dataset, then posts it; messages on failure.
-  bool GravarRegistro(TZQDataSet* ds);
+  // Writes the controls' values into the dataset, then posts it. On failure shows why
+  // (MostraFalhaGravacao) unless mostraFalha is false: a caller inside a transaction shows it
+  // once the transaction is over, so that no message waits on the user while rows are locked.
+  bool GravarRegistro(TZQDataSet* ds, bool mostraFalha = true);
+  // The message of a failed post, once: nothing when a screen aborted it (it has told why);
+  // the screen's own message for a unique index it registered; otherwise the reason, with the
+  // focus on the field at fault when the reason names one.
+  void MostraFalhaGravacao(TZQDataSet* ds);
+  // The message and field of a unique index (or constraint) of the screen's table: two
+  // workstations saving the same value at once get the screen's own refusal, not the driver's.
+  void RegistraMensagemDeUnicidade(const QString& indice, const QString& mensagem, QWidget* campo);
   // Deletes the current row; a message on failure.
   bool DeletarRegistro(TZQDataSet* ds);
   // Writes every control bound to ds into its field; on a refused value shows the reason,
@@ -75,6 +84,15 @@ class TfrmModeloMdiChild : public QWidget, public TZQBaseServices {
   QWidget* ActiveControl() const;
   // The handler run when the control is left (and the exit is to be checked).
   void OnExit(QWidget* control, std::function<void()> handler);
+  // A check that every saved value must pass (an "always" check): it runs when the control is
+  // left, as OnExit handlers do, and again on "Gravar" before anything is written, so that a
+  // value left towards a control that skips exit checks ("Fechar", a search button) cannot
+  // escape it. It returns false when it refused the value, having shown its message and put
+  // the focus back on its control (FocarCampo):
+  //   OnExitSempre(edtEmail, [this] { return EmailValido(); });
+  void OnExitSempre(QWidget* control, std::function<bool()> check);
+  // Runs the OnExitSempre checks in the order they were set; false at the first refusal.
+  bool ExecutaChecagensSempre();
   // Puts the focus on the control once the current event is over (so it works inside an exit).
   void FocarCampo(QWidget* control);
   // The first data-aware control of the form bound to that field (of ds when given).
@@ -109,4 +127,10 @@ class TfrmModeloMdiChild : public QWidget, public TZQBaseServices {
   QPointer<QWidget> FProximo;   // where the focus goes during an exit
   QPointer<QWidget> FRefoco;    // a queued FocarCampo
   QHash<QWidget*, std::function<void()>> FExits;
+  struct Unicidade {
+    QString mensagem;
+    QPointer<QWidget> campo;
+  };
+  QHash<QString, Unicidade> FUnicidades;  // by upper-case index name
+  QList<std::pair<QPointer<QWidget>, std::function<bool()>>> FSempre;
 };

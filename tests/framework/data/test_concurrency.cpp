@@ -1,5 +1,6 @@
 // Two workstations on the loopback server: keys generated at the same moment stay distinct.
 #include "data/ZQBaseServices.h"
+#include "data/ZQDataSet.h"
 #include "support/ZQTestSupport.h"
 
 #include <QDir>
@@ -72,4 +73,42 @@ TEST(TwoWorkstationsServer, NextKeyOfATableColumnStaysDistinct) {
     EXPECT_EQ(Scalar(d, QStringLiteral("SELECT MIN(ID) FROM T_CONC WHERE ORIGEM <> 'antes'")).toInt(), 11);
   }
   zq::CloseDatabase(QStringLiteral("check"));
+}
+
+// Two workstations open the same code-table row; the later save must not undo the earlier one.
+TEST(TwoWorkstationsServer, ALaterSaveNeverUndoesAnotherWorkstationsChange) {
+  ZQ_REQUIRE_TEST_SERVER();
+  QTemporaryDir dir(QDir(TestServer()->dir).filePath(QStringLiteral("conflito-XXXXXX")));
+  const QString target = ServerTemplateCopy(dir);
+  ASSERT_FALSE(target.isEmpty());
+  QString error;
+  ASSERT_TRUE(OpenOnTestServer(target, QStringLiteral("ws_a"), &error)) << error.toStdString();
+  ASSERT_TRUE(OpenOnTestServer(target, QStringLiteral("ws_b"), &error)) << error.toStdString();
+  {
+    const QSqlDatabase a = QSqlDatabase::database(QStringLiteral("ws_a"), false);
+    Exec(a, QStringLiteral("INSERT INTO GLO_ESPECIALIDADES VALUES (1, 'CARDIOLOGIA', 'T')"));
+    TZQDataSet dsA, dsB;
+    for (auto [ds, name] : {std::pair{&dsA, "ws_a"}, std::pair{&dsB, "ws_b"}}) {
+      ds->SetConnection(QSqlDatabase::database(QString::fromLatin1(name), false));
+      ds->SetCommandText(QStringLiteral("SELECT * FROM GLO_ESPECIALIDADES WHERE CD_ESPECIALIDADE = :CD_ESPECIALIDADE"));
+      ds->ParamByName(QStringLiteral("CD_ESPECIALIDADE"))->SetValue(1);
+      ASSERT_TRUE(ds->Open(&error)) << error.toStdString();
+      ds->Edit();
+    }
+    dsA.FieldByName(QStringLiteral("NM_ESPECIALIDADE"))->SetAsString(QStringLiteral("CARDIOLOGIA CLÍNICA"));
+    ASSERT_TRUE(dsA.Post(&error)) << error.toStdString();
+    dsB.FieldByName(QStringLiteral("FL_ATIVO"))->SetAsString(QStringLiteral("F"));
+    EXPECT_FALSE(dsB.Post());
+    EXPECT_TRUE(dsB.Conflito());
+    const QString row = QStringLiteral("SELECT NM_ESPECIALIDADE || '/' || FL_ATIVO FROM GLO_ESPECIALIDADES");
+    EXPECT_EQ(Scalar(a, row).toString(), QStringLiteral("CARDIOLOGIA CLÍNICA/T"));
+    // B reads the row again and saves its change over A's.
+    dsB.Cancel();
+    ASSERT_TRUE(dsB.Refresh(&error)) << error.toStdString();
+    dsB.FieldByName(QStringLiteral("FL_ATIVO"))->SetAsString(QStringLiteral("F"));
+    EXPECT_TRUE(dsB.Post(&error)) << error.toStdString();
+    EXPECT_EQ(Scalar(a, row).toString(), QStringLiteral("CARDIOLOGIA CLÍNICA/F"));
+  }
+  zq::CloseDatabase(QStringLiteral("ws_a"));
+  zq::CloseDatabase(QStringLiteral("ws_b"));
 }

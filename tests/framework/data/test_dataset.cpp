@@ -1,5 +1,6 @@
 // Datasets: states, events, typed reads, generated writes, and in-memory lists.
 #include "data/ZQDataSet.h"
+#include "data/ZQSql.h"
 #include "support/ZQTestSupport.h"
 
 #include <QSignalSpy>
@@ -135,7 +136,8 @@ TEST_F(DataSet, EditUpdatesByKeyAndDeleteRemovesTheRow) {
   Exec(db(), QStringLiteral("UPDATE T_CLI SET ID = 8 WHERE ID = 7"));
   ds.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("x"));
   EXPECT_FALSE(ds.Post());
-  EXPECT_TRUE(ds.LastError().contains(QStringLiteral("outro usuário")));
+  EXPECT_TRUE(ds.Conflito());
+  EXPECT_TRUE(ds.LastError().contains(QStringLiteral("outra estação de trabalho")));
   EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
   ds.Cancel();
   EXPECT_FALSE(ds.Delete());
@@ -165,7 +167,7 @@ TEST_F(DataSet, RefusedOrFailedPostWritesNothingAndKeepsTheState) {
     const char* field;
     QVariant value;
     const char* message;
-  } bad[] = {{"NOME", QString(31, QLatin1Char('n')), "não cabe"},
+  } bad[] = {{"NOME", QString(31, QLatin1Char('n')), "no máximo 30 caracteres"},
              {"VALOR", 1e15, "não cabe"},
              {"DT", QStringLiteral("31/02/2024"), "inválido"},
              {"ID", 1, "Já existe"}};
@@ -183,6 +185,81 @@ TEST_F(DataSet, RefusedOrFailedPostWritesNothingAndKeepsTheState) {
   ds.FieldByName(QStringLiteral("DT"))->Clear();
   ds.FieldByName(QStringLiteral("ID"))->SetAsInteger(3);
   EXPECT_TRUE(ds.Post()) << ds.LastError().toStdString();
+}
+
+// A second workstation on the same file, and the statements the dataset runs.
+class DataSetConcorrente : public DataSet {
+ protected:
+  void SetUp() override {
+    DataSet::SetUp();
+    Exec(db(), QStringLiteral("UPDATE T_CLI SET VALOR = 0.29, QTD = 1234.5678, OBS = '%1' WHERE ID = 1")
+                   .arg(QString(9000, QLatin1Char('a'))));
+    zq::ConnectionTarget t;
+    t.path = dbPath;
+    QString error;
+    ASSERT_TRUE(zq::OpenDatabase(t, zq::DbCredentials{}, QStringLiteral("outra"), &error)) << error.toStdString();
+    zq::sql::InjetarFalha([this](const QString& sql) {
+      if (sql.startsWith(QLatin1String("UPDATE T_CLI"))) updates << sql;
+      return false;
+    });
+  }
+  void TearDown() override {
+    zq::sql::RemoverFalha();
+    zq::CloseDatabase(QStringLiteral("outra"));
+    DataSet::TearDown();
+  }
+  QSqlDatabase outra() const { return QSqlDatabase::database(QStringLiteral("outra"), false); }
+  bool abre() {
+    ds.ParamByName(QStringLiteral("ID"))->SetAsInteger(1);
+    return ds.Open() && (ds.Edit(), ds.State() == TDataSetState::dsEdit);
+  }
+  QStringList updates;
+};
+
+TEST_F(DataSetConcorrente, AnEditWritesOnlyWhatChangedAndNothingWithoutAChange) {
+  // Untouched, or set back to what it was: nothing is written.
+  ASSERT_TRUE(abre());
+  ds.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("outro"));
+  ds.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("Ana"));
+  ASSERT_TRUE(ds.Post()) << ds.LastError().toStdString();
+  EXPECT_TRUE(updates.isEmpty()) << updates.join(QLatin1Char('\n')).toStdString();
+
+  // One column changed: only it is set, over a row holding a NUMERIC read as a double, a
+  // NUMERIC(18,4) and a long text BLOB, all compared as stored (no false conflict).
+  ASSERT_TRUE(abre());
+  ds.FieldByName(QStringLiteral("FL_ATIVO"))->SetAsString(QStringLiteral("F"));
+  ASSERT_TRUE(ds.Post()) << ds.LastError().toStdString();
+  ASSERT_EQ(updates.size(), 1);
+  EXPECT_TRUE(updates[0].startsWith(QLatin1String("UPDATE T_CLI SET FL_ATIVO = ? WHERE"))) << updates[0].toStdString();
+  EXPECT_EQ(col(QStringLiteral("FL_ATIVO"), 1).toString(), QStringLiteral("F"));
+  EXPECT_EQ(col(QStringLiteral("NOME"), 1).toString(), QStringLiteral("Ana"));
+}
+
+TEST_F(DataSetConcorrente, AChangeByAnotherWorkstationIsNeverOverwritten) {
+  // Each column the other workstation may change meanwhile, the text BLOB and the numbers too.
+  const struct {
+    const char* coluna;
+    const char* novo;
+  } casos[] = {{"NOME", "'Beatriz'"}, {"OBS", "'b'"}, {"VALOR", "0.3"}, {"QTD", "1234.5679"}, {"DT", "NULL"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.coluna);
+    ASSERT_TRUE(abre());
+    Exec(outra(), QStringLiteral("UPDATE T_CLI SET %1 = %2 WHERE ID = 1").arg(QLatin1String(c.coluna), QLatin1String(c.novo)));
+    ds.FieldByName(QStringLiteral("FL_ATIVO"))->SetAsString(QStringLiteral("F"));
+    EXPECT_FALSE(ds.Post());
+    EXPECT_TRUE(ds.Conflito());
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("FL_ATIVO"))->AsString(), QStringLiteral("F"));  // the typing stays
+    EXPECT_EQ(col(QStringLiteral("FL_ATIVO"), 1).toString(), QStringLiteral("T"));
+    ds.Cancel();
+    ds.Close();
+  }
+  EXPECT_EQ(col(QStringLiteral("NOME"), 1).toString(), QStringLiteral("Beatriz"));
+  // Read again, the row saves.
+  ASSERT_TRUE(abre());
+  ds.FieldByName(QStringLiteral("FL_ATIVO"))->SetAsString(QStringLiteral("F"));
+  EXPECT_TRUE(ds.Post()) << ds.LastError().toStdString();
+  EXPECT_FALSE(ds.Conflito());
 }
 
 TEST(MemDataSet, FilterSortLocateAndStatusColumn) {
