@@ -21,10 +21,11 @@ bool isIntegral(const QVariant& v) {
   }
 }
 
-// Fixed notation with a dot, no grouping; nullopt for NaN or infinity.
+// Fixed notation with a dot, no grouping.
 QString fixo(double v, int decimals) {
   const double f = std::pow(10.0, decimals);
-  double r = std::round(v * f) / f;
+  // A value too large to scale has no fraction left to round (scaling it would give inf).
+  double r = std::isfinite(v * f) ? std::round(v * f) / f : v;
   if (r == 0) r = 0;  // no "-0.00"
   return QString::number(r, 'f', decimals);
 }
@@ -96,7 +97,8 @@ QString TZQBaseServices::Format(const QString& fmt, const QVariantList& args, QS
       case 'u': {
         if (!isIntegral(a)) return fail(QStringLiteral("%d espera um número inteiro"));
         const qint64 v = a.toLongLong();
-        piece = QString::number(v < 0 ? -v : v);
+        // The magnitude as unsigned: the most negative value has no positive counterpart.
+        piece = QString::number(v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v));
         if (prec > 0) piece = piece.rightJustified(prec, QLatin1Char('0'));
         if (v < 0) piece.prepend(QLatin1Char('-'));
         break;
