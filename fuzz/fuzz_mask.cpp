@@ -23,6 +23,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});  // font warnings
   static QApplication app(*argc, *argv);
   gEdit = new QLineEdit;
+  // The font caches are filled on first use and kept; fill them here so that the leak check
+  // after each input does not count them.
+  gEdit->setInputMask(QStringLiteral("999;_"));
+  gEdit->setText(QStringLiteral("1"));
+  gEdit->sizeHint();
   return 0;
 }
 
@@ -42,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Without its literals a value is ambiguous (a typed character equal to the next literal
     // reads as that literal), as in Delphi: only values that keep them are positional. An
     // incomplete value is never saved (the edit refuses it), so it never comes back.
-    if (!m.saveLiterals || !zq::MaskComplete(m, mostrado)) return 0;
+    // A blank that could be typed (a letter, a digit) reads as typed.
+    if (!m.saveLiterals || m.blank.isLetterOrNumber() || !zq::MaskComplete(m, mostrado)) return 0;
     const QString valor = zq::MaskedValue(m, mostrado);
     const QString denovo = zq::MaskedValue(m, Mostra(m, zq::MaskEditText(m, valor)));
     ZQ_FUZZ_CHECK(denovo == valor, QStringLiteral("máscara \"%1\": \"%2\" lido, \"%3\" depois de escrito de volta")
