@@ -29,7 +29,10 @@ failed=()
 for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t/corpus" "$scratch/$t/out"
   log=$scratch/$t/log
-  if "$build/bin/fuzz_$t" -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
+  # The mask target draws a Qt edit: Qt's font caches grow with each new script an input
+  # brings and are kept until exit, so leaks are not checked there.
+  leaks=1; [ "$t" != mask ] || leaks=0
+  if "$build/bin/fuzz_$t" -detect_leaks=$leaks -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$scratch/$t/out/" -print_final_stats=1 \
       "$scratch/$t/corpus" "$here/fuzz/corpus/$t" >"$log" 2>&1; then
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

@@ -57,12 +57,15 @@ QString TZQBaseServices::Format(const QString& fmt, const QVariantList& args, QS
       out += QLatin1Char('%');
       continue;
     }
-    // [index:] [-] [width] [.prec] type
+    // [index:] [-] [width] [.prec] type; no statement needs a width or precision above kMax.
+    constexpr int kMax = 1024;
+    bool tooLarge = false;
     auto number = [&](int* value) {
       const qsizetype start = i;
       while (i < n && fmt.at(i).isDigit()) ++i;
       if (i == start) return false;
-      *value = fmt.mid(start, i - start).toInt();
+      *value = i - start > 4 ? kMax + 1 : fmt.mid(start, i - start).toInt();
+      tooLarge = tooLarge || *value > kMax;
       return true;
     };
     int width = -1, prec = -1, index = -1;
@@ -87,6 +90,7 @@ QString TZQBaseServices::Format(const QString& fmt, const QVariantList& args, QS
       if (!number(&prec)) prec = 0;
     }
     if (i >= n) return fail(QStringLiteral("especificação incompleta"));
+    if (tooLarge) return fail(QStringLiteral("largura ou precisão acima de %1").arg(kMax));
     const QChar type = fmt.at(i).toLower();
     if (index >= 0) next = index;
     if (next >= args.size()) return fail(QStringLiteral("faltam argumentos"));

@@ -102,7 +102,7 @@ TEST(Format, DelphiSpecifiersAndErrors) {
     const char* fmt;
     QVariantList args;
   } bad[] = {{"%d", {QStringLiteral("12")}}, {"%d %d", {1}}, {"%f", {QStringLiteral("1.5")}}, {"%q", {1}},
-             {"abc %", {}}, {"%s", {QDate(2024, 1, 1)}}};
+             {"abc %", {}}, {"%s", {QDate(2024, 1, 1)}}, {"%999999999d", {1}}, {"%.99999999999s", {QStringLiteral("x")}}};
   for (const auto& b : bad) {
     QString error;
     EXPECT_TRUE(S::Format(QString::fromLatin1(b.fmt), b.args, &error).isEmpty()) << b.fmt;
