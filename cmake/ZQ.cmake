@@ -5,8 +5,8 @@ set(ZQ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style
 
 function(zq_target_defaults target)
   # -fno-gnu-unique: unique symbols would pin the module in memory, and unloading it must
-  # really run its finalization.
-  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS} -fno-gnu-unique)
+  # really run its finalization (g++ only: clang makes no unique symbols).
+  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
 # zq_add_test(NAME SOURCES ... LIBS ... [SERVER]): one GoogleTest binary, registered with CTest.

@@ -11,6 +11,7 @@ PACKAGES=(
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

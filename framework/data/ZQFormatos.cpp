@@ -21,10 +21,11 @@ bool isIntegral(const QVariant& v) {
   }
 }
 
-// Fixed notation with a dot, no grouping; nullopt for NaN or infinity.
+// Fixed notation with a dot, no grouping.
 QString fixo(double v, int decimals) {
   const double f = std::pow(10.0, decimals);
-  double r = std::round(v * f) / f;
+  // A value too large to scale has no fraction left to round (scaling it would give inf).
+  double r = std::isfinite(v * f) ? std::round(v * f) / f : v;
   if (r == 0) r = 0;  // no "-0.00"
   return QString::number(r, 'f', decimals);
 }
@@ -56,12 +57,15 @@ QString TZQBaseServices::Format(const QString& fmt, const QVariantList& args, QS
       out += QLatin1Char('%');
       continue;
     }
-    // [index:] [-] [width] [.prec] type
+    // [index:] [-] [width] [.prec] type; no statement needs a width or precision above kMax.
+    constexpr int kMax = 1024;
+    bool tooLarge = false;
     auto number = [&](int* value) {
       const qsizetype start = i;
       while (i < n && fmt.at(i).isDigit()) ++i;
       if (i == start) return false;
-      *value = fmt.mid(start, i - start).toInt();
+      *value = i - start > 4 ? kMax + 1 : fmt.mid(start, i - start).toInt();
+      tooLarge = tooLarge || *value > kMax;
       return true;
     };
     int width = -1, prec = -1, index = -1;
@@ -86,6 +90,7 @@ QString TZQBaseServices::Format(const QString& fmt, const QVariantList& args, QS
       if (!number(&prec)) prec = 0;
     }
     if (i >= n) return fail(QStringLiteral("especificação incompleta"));
+    if (tooLarge) return fail(QStringLiteral("largura ou precisão acima de %1").arg(kMax));
     const QChar type = fmt.at(i).toLower();
     if (index >= 0) next = index;
     if (next >= args.size()) return fail(QStringLiteral("faltam argumentos"));
@@ -96,7 +101,8 @@ QString TZQBaseServices::Format(const QString& fmt, const QVariantList& args, QS
       case 'u': {
         if (!isIntegral(a)) return fail(QStringLiteral("%d espera um número inteiro"));
         const qint64 v = a.toLongLong();
-        piece = QString::number(v < 0 ? -v : v);
+        // The magnitude as unsigned: the most negative value has no positive counterpart.
+        piece = QString::number(v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v));
         if (prec > 0) piece = piece.rightJustified(prec, QLatin1Char('0'));
         if (v < 0) piece.prepend(QLatin1Char('-'));
         break;

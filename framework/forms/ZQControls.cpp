@@ -305,7 +305,7 @@ QString TZQEdit::Value() const {
 }
 
 void TZQEdit::SetValue(const QString& value) {
-  setText(value);
+  setText(zq::MaskEditText(FMask, value));
   if (!FMask.IsNull()) setCursorPosition(0);
 }
 

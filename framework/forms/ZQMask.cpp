@@ -87,7 +87,9 @@ TZQEditMask ConvertEditMask(const QString& delphiMask) {
       default: addLiteral(c); break;
     }
   }
-  if (m.literal.isEmpty()) return TZQEditMask{};
+  // Qt ends an input mask at its first ';', escaped or not: a mask with that literal cannot be
+  // shown, and the edit takes the text as typed.
+  if (m.literal.isEmpty() || m.literals.contains(QLatin1Char(';'))) return TZQEditMask{};
   m.inputMask = qt + QLatin1Char(';') + m.blank;
   return m;
 }
@@ -108,6 +110,14 @@ QString MaskedValue(const TZQEditMask& mask, const QString& displayText) {
     }
   }
   return typed ? out : QString();
+}
+
+QString MaskEditText(const TZQEditMask& mask, const QString& value) {
+  if (mask.IsNull() || !mask.saveLiterals) return value;
+  QString text = value;
+  for (int i = 0; i < mask.Length() && i < text.size(); ++i)
+    if (!mask.literal[i] && text[i] == QLatin1Char(' ')) text[i] = mask.blank;
+  return text;
 }
 
 bool MaskComplete(const TZQEditMask& mask, const QString& displayText) {

@@ -28,12 +28,18 @@ struct TZQEditMask {
   int Length() const { return int(literal.size()); }
 };
 
-// An empty or blank mask gives a null mask.
+// An empty or blank mask gives a null mask, and so does a mask with a literal ';' (a Qt
+// input mask cannot hold one).
 TZQEditMask ConvertEditMask(const QString& delphiMask);
 
 // The value of a masked edit's displayed text: literals kept or dropped as the mask says,
 // blanks read as spaces (dropped with the literals); empty when nothing was typed.
 QString MaskedValue(const TZQEditMask& mask, const QString& displayText);
+
+// The text a masked edit is given to show value. A value that keeps the literals is read by
+// position: its spaces at data positions become blanks (given as spaces, the edit would move
+// the next characters into them).
+QString MaskEditText(const TZQEditMask& mask, const QString& value);
 
 // True when every required position holds a character.
 bool MaskComplete(const TZQEditMask& mask, const QString& displayText);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -28,7 +29,8 @@ TfrmModeloMdiChild::TfrmModeloMdiChild(QWidget* AOwner) : QWidget(AOwner, AOwner
   connect(qApp, &QApplication::focusChanged, this, &TfrmModeloMdiChild::focusChanged);
 }
 
-TfrmModeloMdiChild::~TfrmModeloMdiChild() = default;
+// The widget's own destruction still moves the focus: by then this is no longer a form.
+TfrmModeloMdiChild::~TfrmModeloMdiChild() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
 
 // ---------------------------------------------------------------------------------------
 // Showing
@@ -37,8 +39,9 @@ int TfrmModeloMdiChild::ShowModal() {
   if (FAberturaRecusada) return zq::mrCancel;
   FModal = true;
   zq::SetModalResultOf(this, zq::mrNone);
+  const QPointer<TfrmModeloMdiChild> self(this);  // closing may delete the form
   const int result = zq::RunModal(this);
-  FModal = false;
+  if (self) FModal = false;
   return result;
 }
 

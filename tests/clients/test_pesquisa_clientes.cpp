@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QPointer>
 #include <QTest>
 #include <QTreeView>
 
@@ -242,9 +243,10 @@ TEST_F(PesquisaClientes, ChoosingFillsADataAwareEditAndRefreshesALookup) {
     ASSERT_EQ(Linhas(f), QStringList{"3"});
     const QPoint p = f->grdClientes->visualRect(f->grdClientes->model()->index(0, 1)).center();
     QTest::mouseClick(f->grdClientes->viewport(), Qt::LeftButton, {}, p);
+    const QPointer<TfrmPesquisaClientesNovo> aberta(f);  // a closed search deletes itself
     QTest::mouseDClick(f->grdClientes->viewport(), Qt::LeftButton, {}, p);
     Settle();
-    EXPECT_FALSE(f->isVisible()) << p.x() << "," << p.y();
+    EXPECT_TRUE(!aberta || !aberta->isVisible()) << p.x() << "," << p.y();
   });
   TfrmPesquisaClientesNovo::Create(owner.get(), &lookup, nullptr, 0, 2, false, {}, tscpAtivo, trcCliente);
   EXPECT_EQ(ds.FieldByName(QStringLiteral("CD_CLIENTE"))->AsInteger(), 3);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <limits>
 
 using namespace zq::test;
 
@@ -92,13 +93,16 @@ TEST(Format, DelphiSpecifiersAndErrors) {
   EXPECT_EQ(S::Format(QStringLiteral("100%% de %s; %5d|%-4s|%.3d|%x"), {QStringLiteral("x"), 42, QStringLiteral("ab"), 7, 255}),
             QStringLiteral("100% de x;    42|ab  |007|FF"));
   EXPECT_EQ(S::Format(QStringLiteral("%1:s-%0:s"), {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("b-a"));
+  EXPECT_EQ(S::Format(QStringLiteral("%d|%d|%.20d"), {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+                                                      std::numeric_limits<qint64>::min()}),
+            QStringLiteral("-9223372036854775808|9223372036854775807|-09223372036854775808"));
   // An argument's own percent signs and quotes are not read as format.
   EXPECT_EQ(S::Format(QStringLiteral("%s"), {QStringLiteral("50% %d 'x'")}), QStringLiteral("50% %d 'x'"));
   const struct {
     const char* fmt;
     QVariantList args;
   } bad[] = {{"%d", {QStringLiteral("12")}}, {"%d %d", {1}}, {"%f", {QStringLiteral("1.5")}}, {"%q", {1}},
-             {"abc %", {}}, {"%s", {QDate(2024, 1, 1)}}};
+             {"abc %", {}}, {"%s", {QDate(2024, 1, 1)}}, {"%999999999d", {1}}, {"%.99999999999s", {QStringLiteral("x")}}};
   for (const auto& b : bad) {
     QString error;
     EXPECT_TRUE(S::Format(QString::fromLatin1(b.fmt), b.args, &error).isEmpty()) << b.fmt;
@@ -116,6 +120,10 @@ TEST(Format, QuotedStrAndLiterals) {
   EXPECT_EQ(S::FormataValorSQL(-0.1 - 0.2), QStringLiteral("-0.3"));
   EXPECT_EQ(S::FormataValorSQL(2.005, 2), QStringLiteral("2.01"));
   EXPECT_EQ(S::FormataValorSQL(1e7), QStringLiteral("10000000"));
+  // Values too large to be scaled by their decimals keep their digits.
+  EXPECT_EQ(S::FormataValorSQL(-1.5e308, 2).toDouble(), -1.5e308);
+  EXPECT_TRUE(S::FormataValorSQL(-1.5e308, 2).endsWith(QLatin1String(".00")));
+  EXPECT_EQ(S::Format(QStringLiteral("%.8f"), {1e301}).toDouble(), 1e301);
   EXPECT_EQ(S::SQLParamParse(QStringLiteral("SELECT * FROM T WHERE A = :COD AND B = ':COD' AND C = :CODIGO OR D = :cod"),
                              QStringLiteral("COD"), QStringLiteral("12")),
             QStringLiteral("SELECT * FROM T WHERE A = 12 AND B = ':COD' AND C = :CODIGO OR D = 12"));

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"!00.000.000/0000-00;1;_", "99\\.999\\.999\\/9999\\-99;_", true},
                       MaskCase{"!999.999.999-99;0;_", "000\\.000\\.000\\-00;_", false},
                       MaskCase{"0.00;0", "9\\.99;_", false}, MaskCase{"0.00.00;0", "9\\.99\\.99;_", false},
-                      MaskCase{">LL;0;*", ">AA;*", false}));
+                      MaskCase{">LL;0;*", ">AA;*", false}, MaskCase{"99\\;99;1;_", "", true}));
 
 // What a masked edit reads back after typing, as the screens store it.
 struct TypedCase {
@@ -62,7 +62,25 @@ INSTANTIATE_TEST_SUITE_P(Masks, MaskedTyping,
                                            TypedCase{"00\\.000.000\\/0000\\-00;1;_", "11222333000181",
                                                      "11.222.333/0001-81"},
                                            TypedCase{"!999.999.999-99;0;_", "5299822", "5299822"},
-                                           TypedCase{"0.00;0", "101", "101"}));
+                                           TypedCase{"0.00;0", "101", "101"},
+                                           TypedCase{"99\\;99;1;_", "12;34", "12;34"}));
+
+// A value read from a masked edit with positions left blank, set again, reads the same.
+TEST(Masks, AValueSetBackReadsTheSame) {
+  const struct {
+    const char* mask;
+    const char* shown;  // '_' a position left blank
+    const char* value;
+  } cases[] = {{"aaa-000;1;_", "A_C-123", "A C-123"}, {"llll;1;_", "_B_D", " B D"},
+               {"!\\(99\\)9999-9999;1;_", "(41)_222-1000", "(41) 222-1000"}};
+  for (const auto& c : cases) {
+    TZQMaskEdit edit(nullptr, QString::fromUtf8(c.mask));
+    edit.setText(QString::fromUtf8(c.shown));
+    ASSERT_EQ(edit.Value(), QString::fromUtf8(c.value)) << c.mask;
+    edit.SetValue(edit.Value());
+    EXPECT_EQ(edit.Value(), QString::fromUtf8(c.value)) << c.mask << " " << edit.displayText().toStdString();
+  }
+}
 
 TEST(Masks, RequiredPositionsTellWhetherTheTextIsComplete) {
   const zq::TZQEditMask cnpj = zq::ConvertEditMask(QStringLiteral("00\\.000.000\\/0000\\-00;1;_"));

@@ -1,0 +1,4 @@
+CREATE TABLE T (A INTEGER);
+INSERT INTO T VALUES (1); -- fim
+/* comentario ; */
+INSERT INTO T VALUES ('a;''b');
