@@ -266,7 +266,7 @@ TEST_F(RegrasDeGravacao, AProbeThatCannotRunRefusesWithOneMessageAndWritesNothin
          Leave(f->ZQDBEdtBtn1);
        },
        "Não foi possível verificar se o registro 1 existe: falha simulada", "SELECT COUNT(*) FROM GLO_ESPECIALIDADES"},
-      {"chave nova", [] { return new TfrmCadEspecialidade; }, [](TfrmModeloCadastro*) {}, "RDB$GENERATORS", nova,
+      {"chave nova", [] { return new TfrmCadEspecialidade; }, [](TfrmModeloCadastro*) {}, "SELECT GEN_ID(", nova,
        "Não foi possível gerar o código do novo registro", "SELECT COUNT(*) FROM GLO_ESPECIALIDADES"},
       {"pesquisa", [] { return new TfrmCadEspecialidade; }, [](TfrmModeloCadastro*) {}, "SELECT * FROM GLO_ESPECIALIDADES",
        [&](TfrmModeloCadastro* f) {
