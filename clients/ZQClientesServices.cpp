@@ -107,4 +107,85 @@ QWidget* CamposObrigatoriosNulos(const TfrmModeloMdiChild& form, TZQDataSet* ds,
   return nullptr;
 }
 
+namespace {
+// The stored document without its punctuation, as the expression indexes of CLIENTES give it.
+const QString kCpfSemPontuacao = QStringLiteral(
+    "REPLACE(REPLACE(REPLACE(REPLACE(C.CPF_CLI, '.', ''), '-', ''), '/', ''), ' ', '')");
+const QString kCgcSemPontuacao = QStringLiteral(
+    "UPPER(REPLACE(REPLACE(REPLACE(REPLACE(C.CGC, '.', ''), '-', ''), '/', ''), ' ', ''))");
+}  // namespace
+
+QString DocumentoSemPontuacao(const QString& documento) {
+  QString s = documento.toUpper();
+  s.remove(QRegularExpression(QStringLiteral("[./\\- ]")));
+  return s;
+}
+
+namespace {
+// The first client the condition finds (after the FROM and its joins).
+TZQVerificacao detalhesDoPrimeiro(TZQBaseServices& s, const QString& where, const QVariantList& binds,
+                                  TDetalhesCliente* detalhes) {
+  using Estado = TZQVerificacao::Estado;
+  QList<std::pair<QString, QVariant>> b;
+  for (const QVariant& v : binds) b.append({QString(), v});
+  zq::sql::Linhas l;
+  QString erro;
+  const QSqlDatabase db = s.Connection();
+  if (!zq::sql::Selecionar(db,
+                           QStringLiteral("SELECT FIRST 1 C.REGISTRO, C.NOME, C.NASCIMENTO, C.PAI, C.MAE, C.ENDERECO, "
+                                          "C.BAIRRO, C.CODCIDADE, C.PRONTUARIO, C.TP_REGISTRO, CID.CIDADE FROM CLIENTES C "
+                                          "LEFT JOIN CEP CID ON CID.COD = C.CODCIDADE ") +
+                               where + QStringLiteral(" ORDER BY C.REGISTRO"),
+                           b, &l, &erro))
+    return {Estado::Falhou, erro};
+  if (l.rows.isEmpty()) return {Estado::SemLinhas};
+  if (!detalhes) return {Estado::ComLinhas};
+  const QVariantList& r = l.rows[0];
+  TDetalhesCliente det;
+  det.Codigo = r[0].toInt();
+  det.Nome = r[1].toString();
+  det.DtNascimento = r[2].toDate();
+  det.Pai = r[3].toString();
+  det.Mae = r[4].toString();
+  det.Endereco = r[5].toString();
+  det.Bairro = r[6].toString();
+  det.CdCidade = r[7].toInt();
+  det.Prontuario = r[8].toString();
+  det.PessoaJuridica = r[9].toString().trimmed() == QLatin1String("J");
+  det.NmCidade = r[10].toString();
+  *detalhes = det;
+  return {Estado::ComLinhas};
+}
+}  // namespace
+
+TZQVerificacao CpfJaCadastrado(TZQBaseServices& s, int cdCliente, const QString& cpf, TDetalhesCliente* detalhes) {
+  const QString digits = TZQBaseServices::SomenteNumeros(cpf);
+  if (digits.isEmpty()) return {TZQVerificacao::Estado::SemLinhas};
+  return detalhesDoPrimeiro(s, QStringLiteral("WHERE ") + kCpfSemPontuacao + QStringLiteral(" = ? AND C.REGISTRO <> ?"),
+                            {digits, cdCliente}, detalhes);
+}
+
+TZQVerificacao DocumentoJaCadastrado(TZQBaseServices& s, int cdCliente, const QString& documento,
+                                     TDetalhesCliente* detalhes, const QString& tipoDocumento) {
+  const QString doc = DocumentoSemPontuacao(documento);
+  if (doc.isEmpty()) return {TZQVerificacao::Estado::SemLinhas};
+  const QString where = QStringLiteral("WHERE ") + kCgcSemPontuacao + QStringLiteral(" = ? AND C.REGISTRO <> ?");
+  if (tipoDocumento.trimmed().isEmpty()) return detalhesDoPrimeiro(s, where, {doc, cdCliente}, detalhes);
+  return detalhesDoPrimeiro(s, where + QStringLiteral(" AND C.TIPODOC = ?"), {doc, cdCliente, tipoDocumento.trimmed()},
+                            detalhes);
+}
+
+TZQVerificacao ExisteMatriculaParaOutroPaciente(TZQBaseServices& s, int cdCliente, int cdConvenio,
+                                                const QString& matricula, TDetalhesCliente* detalhes) {
+  const QString m = matricula.trimmed();
+  if (m.isEmpty()) return {TZQVerificacao::Estado::SemLinhas};
+  return detalhesDoPrimeiro(s, QStringLiteral("JOIN INT_CONVENIOS_CLIENTE I ON I.CD_CLIENTE = C.REGISTRO "
+                                           "WHERE I.CD_CONVENIO = ? AND I.MATRICULA = ? AND C.REGISTRO <> ?"),
+                            {cdConvenio, m, cdCliente}, detalhes);
+}
+
+TZQVerificacao GetDetalhesCliente(TZQBaseServices& s, int cdCliente, TDetalhesCliente* detalhes) {
+  return detalhesDoPrimeiro(s, QStringLiteral("WHERE C.REGISTRO = ?"), {cdCliente}, detalhes);
+}
+
 }  // namespace zq::clientes

@@ -43,4 +43,19 @@ bool MatriculaConvenioValida(TZQBaseServices& s, int cdConvenio, const QString& 
 // could not be read, *erro tells why and the answer decides nothing.
 QWidget* CamposObrigatoriosNulos(const TfrmModeloMdiChild& form, TZQDataSet* ds, QString* erro = nullptr);
 
+// Whether a client other than cdCliente has the value: ComLinhas (and *detalhes gets that
+// client), SemLinhas, or Falhou when the check could not run (Motivo() tells why).
+// Documents are compared without their punctuation ('.', '-', '/', blanks) on both sides:
+// the CPF by its digits, other documents by their letters and digits.
+TZQVerificacao CpfJaCadastrado(TZQBaseServices& s, int cdCliente, const QString& cpf,
+                               TDetalhesCliente* detalhes = nullptr);
+TZQVerificacao DocumentoJaCadastrado(TZQBaseServices& s, int cdCliente, const QString& documento,
+                                     TDetalhesCliente* detalhes = nullptr, const QString& tipoDocumento = QString());
+TZQVerificacao ExisteMatriculaParaOutroPaciente(TZQBaseServices& s, int cdCliente, int cdConvenio,
+                                                const QString& matricula, TDetalhesCliente* detalhes = nullptr);
+// A client's details by code: ComLinhas when found, SemLinhas when there is no such client.
+TZQVerificacao GetDetalhesCliente(TZQBaseServices& s, int cdCliente, TDetalhesCliente* detalhes);
+// A document as the duplicate checks compare it: upper case, without '.', '-', '/' and blanks.
+QString DocumentoSemPontuacao(const QString& documento);
+
 }  // namespace zq::clientes

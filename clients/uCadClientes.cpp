@@ -613,7 +613,7 @@ bool TfrmCadClientes::PossoGravar() {
     return info(QStringLiteral("Data de nascimento nao pode ser maior a atual, verifique!"), campo("NASCIMENTO"));
   TDetalhesCliente outro;
   if (!cgc.isEmpty()) {
-    const TZQVerificacao documento = DocumentoJaCadastrado(registro, cgc, &outro);
+    const TZQVerificacao documento = zq::clientes::DocumentoJaCadastrado(*this, registro, cgc, &outro);
     if (documento.Falhou()) return naoVerificado(QStringLiteral("o documento"), documento.Motivo(), campo("CGC"));
     if (documento.ComLinhas()) {
       MostraDuplicado(outro, QStringLiteral("Este documento, pertence ao cliente"));
@@ -629,7 +629,7 @@ bool TfrmCadClientes::PossoGravar() {
   const QString email = Texto(QStringLiteral("EMAIL"));
   if (!email.isEmpty() && !isEmailValido(email)) return box(kMsgEmail, kTituloEmail, campo("EMAIL"));
   if (!SomenteNumeros(cpf).isEmpty()) {
-    const TZQVerificacao cpfOutro = CpfJaCadastrado(registro, cpf, &outro);
+    const TZQVerificacao cpfOutro = zq::clientes::CpfJaCadastrado(*this, registro, cpf, &outro);
     if (cpfOutro.Falhou()) return naoVerificado(QStringLiteral("o CPF"), cpfOutro.Motivo(), campo("CPF_CLI"));
     if (cpfOutro.ComLinhas()) {
       MostraDuplicado(outro, QStringLiteral("Este CPF, pertence ao cliente"));
@@ -687,7 +687,7 @@ void TfrmCadClientes::LigaEventos() {
     if (SomenteNumeros(texto).isEmpty() && SoNumerosESeparadores(texto)) return;
     TDetalhesCliente outro;
     const TZQVerificacao duplicado = SoNumerosESeparadores(texto)
-                                         ? CpfJaCadastrado(Texto(QStringLiteral("REGISTRO")).toInt(), texto, &outro)
+                                         ? zq::clientes::CpfJaCadastrado(*this, Texto(QStringLiteral("REGISTRO")).toInt(), texto, &outro)
                                          : TZQVerificacao(TZQVerificacao::Estado::SemLinhas);
     if (duplicado.Falhou()) {
       NaoVerificado(QStringLiteral("o CPF"), duplicado.Motivo(), edtCPF);
@@ -706,7 +706,7 @@ void TfrmCadClientes::LigaEventos() {
     if (SomenteNumeros(texto).isEmpty()) return;
     const bool pis = cbxTipoDoc->currentText() == QLatin1String("PIS");
     TDetalhesCliente outro;
-    const TZQVerificacao duplicado = DocumentoJaCadastrado(Texto(QStringLiteral("REGISTRO")).toInt(), texto, &outro);
+    const TZQVerificacao duplicado = zq::clientes::DocumentoJaCadastrado(*this, Texto(QStringLiteral("REGISTRO")).toInt(), texto, &outro);
     if (duplicado.Falhou()) {
       NaoVerificado(QStringLiteral("o documento"), duplicado.Motivo(), edtDocumento);
     } else if (duplicado.ComLinhas()) {

@@ -189,7 +189,7 @@ bool TfrmCadClientes::PossoGravarMatricula() {
   }
   if (!valida) return aviso(QStringLiteral("O número da matricula é inválido"), edtMatricula);
   TDetalhesCliente outro;
-  const TZQVerificacao outroCliente = ExisteMatriculaParaOutroPaciente(cliente, plano, matricula, &outro);
+  const TZQVerificacao outroCliente = zq::clientes::ExisteMatriculaParaOutroPaciente(*this, cliente, plano, matricula, &outro);
   if (outroCliente.Falhou()) {
     NaoVerificado(QStringLiteral("a matrícula do convênio"), outroCliente.Motivo(), edtMatricula);
     return false;

@@ -1,5 +1,7 @@
 #include "uCadFabricante.h"
 
+#include "ZQFabricantes.h"
+
 #include "forms/ZQDialogs.h"
 
 namespace {
@@ -23,13 +25,12 @@ TfrmCadFabricante::TfrmCadFabricante(QWidget* AOwner) : TfrmModeloCadastro(AOwne
 bool TfrmCadFabricante::CNPJLivre() {
   const QString cnpj = edtCNPJ->Value();
   const int codigo = ZQDataSet1->FieldByName(QStringLiteral("CD_FABRICANTE"))->AsInteger();
-  const TZQVerificacao r = estExisteCnpjFabricante(codigo, cnpj);
+  const TZQVerificacao r = zq::cadastros::estExisteCnpjFabricante(*this, codigo, cnpj);
   if (r.SemLinhas()) return true;
-  bool ok = !r.Falhou();
-  const QString dono = ok ? estGetFabricanteCnpj(cnpj, &ok) : QString();
-  if (!ok) {
-    zq::MsgInformation(NaoFoiPossivelVerificar(QStringLiteral("o CNPJ do fabricante"), r.Falhou() ? r.Motivo() : LastError()),
-                       this);
+  QString dono;
+  const TZQVerificacao d = r.Falhou() ? r : zq::cadastros::estGetFabricanteCnpj(*this, cnpj, &dono);
+  if (d.Falhou()) {
+    zq::MsgInformation(NaoFoiPossivelVerificar(QStringLiteral("o CNPJ do fabricante"), d.Motivo()), this);
   } else {
     zq::MsgBox(QStringLiteral("O CNPJ informado já existe, pertence à:\r\n\r\n%1\r\n\r\nVerifique!").arg(dono),
                QStringLiteral("CNPJ existente!"), zq::DlgIcon::Information, {zq::DlgButton::Ok}, zq::DlgButton::Ok, this);

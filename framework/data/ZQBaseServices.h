@@ -146,34 +146,10 @@ class TZQBaseServices {
   QString GloGetConfigSystemValue(const QString& secao, const QString& chave, const QString& padrao = QString()) const;
   TGloInfoZQMateriais GloGetConfZQMateriais() const;
 
-  // ---- Manufacturers ------------------------------------------------------------------
-  // ComLinhas() when a manufacturer other than cdFabricante has that CNPJ (compared as
-  // stored); Falhou() when the statement could not run.
-  TZQVerificacao estExisteCnpjFabricante(int cdFabricante, const QString& cnpj);
-  // The name of the manufacturer holding that CNPJ ("" when none); *ok false when the
-  // statement failed (LastError tells why).
-  QString estGetFabricanteCnpj(const QString& cnpj, bool* ok = nullptr);
-
-  // ---- Clients --------------------------------------------------------------------------
-  // Whether a client other than cdCliente has the value: ComLinhas (and *detalhes gets that
-  // client), SemLinhas, or Falhou when the check could not run (Motivo() tells why).
-  // Documents are compared without their punctuation ('.', '-', '/', blanks) on both sides:
-  // the CPF by its digits, other documents by their letters and digits.
-  TZQVerificacao CpfJaCadastrado(int cdCliente, const QString& cpf, TDetalhesCliente* detalhes = nullptr);
-  TZQVerificacao DocumentoJaCadastrado(int cdCliente, const QString& documento, TDetalhesCliente* detalhes = nullptr,
-                                       const QString& tipoDocumento = QString());
-  TZQVerificacao ExisteMatriculaParaOutroPaciente(int cdCliente, int cdConvenio, const QString& matricula,
-                                                  TDetalhesCliente* detalhes = nullptr);
-  // A client's details by code: ComLinhas when found, SemLinhas when there is no such client.
-  TZQVerificacao GetDetalhesCliente(int cdCliente, TDetalhesCliente* detalhes);
-  // A document as the duplicate checks compare it: upper case, without '.', '-', '/' and blanks.
-  static QString DocumentoSemPontuacao(const QString& documento);
-
  protected:
   QString FLastError;
 
  private:
-  TZQVerificacao detalhesDoPrimeiro(const QString& where, const QVariantList& binds, TDetalhesCliente* detalhes);
   QSqlDatabase FConnection;
   bool FConnectionSet = false;
 };

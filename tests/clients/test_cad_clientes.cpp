@@ -3,6 +3,7 @@
 
 #include "ClientesTeste.h"
 #include "forms/ZQDBGrid.h"
+#include "clients/ZQClientesServices.h"
 #include "clients/uCadClientes.h"
 #include "clients/uMsgClienteJaCadastrado.h"
 #include "clients/uPesquisaClientesNovo.h"
@@ -994,15 +995,15 @@ TEST_F(CadClientes, DuplicatesCompareDocumentsWithoutPunctuation) {
   Exec(db(), "UPDATE CLIENTES SET CPF_CLI = '529.982.247-25', CGC = '12.345-6' WHERE REGISTRO = 1");
   TDetalhesCliente outro;
   for (const char* cpf : {"52998224725", "529.982.247-25", "529982247-25"}) {
-    EXPECT_TRUE(form->CpfJaCadastrado(9, QString::fromLatin1(cpf), &outro).ComLinhas()) << cpf;
+    EXPECT_TRUE(zq::clientes::CpfJaCadastrado(*form, 9, QString::fromLatin1(cpf), &outro).ComLinhas()) << cpf;
     EXPECT_EQ(outro.Codigo, 1);
   }
   for (const char* doc : {"123456", "12.345-6", "12 345 6"})
-    EXPECT_TRUE(form->DocumentoJaCadastrado(9, QString::fromLatin1(doc)).ComLinhas()) << doc;
-  EXPECT_TRUE(form->DocumentoJaCadastrado(1, "123456").SemLinhas()) << "the client itself";
+    EXPECT_TRUE(zq::clientes::DocumentoJaCadastrado(*form, 9, QString::fromLatin1(doc)).ComLinhas()) << doc;
+  EXPECT_TRUE(zq::clientes::DocumentoJaCadastrado(*form, 1, "123456").SemLinhas()) << "the client itself";
   Exec(db(), "UPDATE CLIENTES SET CGC = '12.345.678-x' WHERE REGISTRO = 3");
-  EXPECT_TRUE(form->DocumentoJaCadastrado(9, "12345678X").ComLinhas()) << "letters count, in any case";
-  EXPECT_TRUE(form->DocumentoJaCadastrado(9, "12345678").SemLinhas());
+  EXPECT_TRUE(zq::clientes::DocumentoJaCadastrado(*form, 9, "12345678X").ComLinhas()) << "letters count, in any case";
+  EXPECT_TRUE(zq::clientes::DocumentoJaCadastrado(*form, 9, "12345678").SemLinhas());
 
 
   // Through the indexes: with 3000 more clients the checks read a handful of rows.
@@ -1017,9 +1018,9 @@ TEST_F(CadClientes, DuplicatesCompareDocumentsWithoutPunctuation) {
         .toLongLong();
   };
   const qint64 antes = lidas();
-  EXPECT_TRUE(form->CpfJaCadastrado(9, "529.982.247-25").ComLinhas());
-  EXPECT_TRUE(form->DocumentoJaCadastrado(9, "12.345-6").ComLinhas());
-  EXPECT_TRUE(form->CpfJaCadastrado(9, "000.000.015-00").ComLinhas());
+  EXPECT_TRUE(zq::clientes::CpfJaCadastrado(*form, 9, "529.982.247-25").ComLinhas());
+  EXPECT_TRUE(zq::clientes::DocumentoJaCadastrado(*form, 9, "12.345-6").ComLinhas());
+  EXPECT_TRUE(zq::clientes::CpfJaCadastrado(*form, 9, "000.000.015-00").ComLinhas());
   EXPECT_LT(lidas() - antes, 10);
 }
 

@@ -1,4 +1,4 @@
-// Session, event log, configuration values, the materials configuration and client duplicates.
+// Session, event log, configuration values, the materials configuration, CEPs of cities.
 #include "data/ZQBaseServices.h"
 #include "data/ZQConfigSystem.h"
 #include "data/ZQInfo.h"
@@ -79,48 +79,6 @@ TEST_F(Services, ConfigurationValues) {
   EXPECT_TRUE(m.ControlaCodigoBarras);
   EXPECT_EQ(m.DtInicioRastreabilidade, QDate(2023, 7, 1));
   EXPECT_EQ(m.ConvenioCobrancaTerceiro, 12);
-}
-
-TEST_F(Services, ClientDuplicatesExcludeTheClientItself) {
-  Exec(db(), QStringLiteral("INSERT INTO CEP (COD, CIDADE, CODMUNICIPIO, UF) VALUES (10, 'CURITIBA', '4106902', 'PR')"));
-  Exec(db(), QStringLiteral("INSERT INTO CONVENIOS (COD, CONVENIO) VALUES (2731, 'SUS')"));
-  Exec(db(), QStringLiteral("INSERT INTO CLIENTES (REGISTRO, NOME, CPF_CLI, TIPODOC, CGC, NASCIMENTO, PAI, MAE, ENDERECO, "
-                            "BAIRRO, CODCIDADE, PRONTUARIO, TP_REGISTRO) VALUES (1, 'ANA', '12345678909', 'RG', '12.345.678-X', "
-                            "'10.05.1980', 'JOSE', 'MARIA', 'RUA A', 'CENTRO', 10, '000123', 'F')"));
-  Exec(db(), QStringLiteral("INSERT INTO CLIENTES (REGISTRO, NOME, CGC, TIPODOC, TP_REGISTRO) VALUES (2, 'EMPRESA X', '11222333000181', 'IND', 'J')"));
-  Exec(db(), QStringLiteral("INSERT INTO INT_CONVENIOS_CLIENTE (CD_CLIENTE, CD_CONVENIO, MATRICULA) VALUES (1, 2731, '898765432101233')"));
-
-  TDetalhesCliente det;
-  EXPECT_TRUE(svc.CpfJaCadastrado(5, QStringLiteral("123.456.789-09"), &det).ComLinhas());
-  EXPECT_EQ(det.Codigo, 1);
-  EXPECT_EQ(det.Nome, QStringLiteral("ANA"));
-  EXPECT_EQ(det.DtNascimento, QDate(1980, 5, 10));
-  EXPECT_EQ(det.Pai, QStringLiteral("JOSE"));
-  EXPECT_EQ(det.Mae, QStringLiteral("MARIA"));
-  EXPECT_EQ(det.Endereco, QStringLiteral("RUA A"));
-  EXPECT_EQ(det.Bairro, QStringLiteral("CENTRO"));
-  EXPECT_EQ(det.CdCidade, 10);
-  EXPECT_EQ(det.NmCidade, QStringLiteral("CURITIBA"));
-  EXPECT_EQ(det.Prontuario, QStringLiteral("000123"));
-  EXPECT_FALSE(det.PessoaJuridica);
-  EXPECT_TRUE(svc.CpfJaCadastrado(1, QStringLiteral("12345678909")).SemLinhas());  // the client itself
-  EXPECT_TRUE(svc.CpfJaCadastrado(5, QStringLiteral("52998224725")).SemLinhas());
-  EXPECT_TRUE(svc.CpfJaCadastrado(5, QStringLiteral("   ")).SemLinhas());
-
-  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("12.345.678-X"), &det).ComLinhas());
-  EXPECT_EQ(det.Codigo, 1);
-  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("11222333000181"), &det).ComLinhas());
-  EXPECT_TRUE(det.PessoaJuridica);
-  EXPECT_TRUE(svc.DocumentoJaCadastrado(2, QStringLiteral("11222333000181")).SemLinhas());
-  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("11222333000181"), nullptr, QStringLiteral("RG")).SemLinhas());
-  // Quotes in typed text are bound, not formatted in.
-  EXPECT_TRUE(svc.DocumentoJaCadastrado(0, QStringLiteral("x' OR '1'='1")).SemLinhas());
-  EXPECT_TRUE(svc.LastError().isEmpty()) << svc.LastError().toStdString();
-
-  EXPECT_TRUE(svc.ExisteMatriculaParaOutroPaciente(2, 2731, QStringLiteral(" 898765432101233 "), &det).ComLinhas());
-  EXPECT_EQ(det.Codigo, 1);
-  EXPECT_TRUE(svc.ExisteMatriculaParaOutroPaciente(1, 2731, QStringLiteral("898765432101233")).SemLinhas());
-  EXPECT_TRUE(svc.ExisteMatriculaParaOutroPaciente(2, 1, QStringLiteral("898765432101233")).SemLinhas());
 }
 
 TEST_F(Services, CepOfACity) {
