@@ -345,7 +345,9 @@ bool Upgrade(const QSqlDatabase& cdb, QString* error, const Progress& progress, 
   }
   int current = s.versao;
   for (const Migration& m : plano.pendentes) {
-    if (progress) progress(QStringLiteral("Aplicando migração %1 (%2)...").arg(m.version).arg(m.name));
+    const QString passo = QStringLiteral("Aplicando migração %1 (%2)...").arg(m.version).arg(m.name);
+    qCInfo(lcZqSchema).noquote() << passo;
+    if (progress) progress(passo);
     const QString script = readFile(m.resource);
     const QString mark = QStringLiteral("INSERT INTO ZQ_SCHEMA_VERSAO (NR_VERSAO, NM_MIGRACAO, DT_APLICACAO, DS_HASH) "
                                         "VALUES (%1, %2, CURRENT_TIMESTAMP, '%3')")
@@ -362,7 +364,9 @@ bool Upgrade(const QSqlDatabase& cdb, QString* error, const Progress& progress, 
   bool objetos = false;
   if (!objetosDesatualizados(db, catalogo, &objetos, error)) return false;
   if (objetos) {
-    if (progress) progress(QStringLiteral("Aplicando procedimentos (%1)...").arg(catalogo.objetos.size()));
+    const QString passo = QStringLiteral("Aplicando procedimentos (%1)...").arg(catalogo.objetos.size());
+    qCInfo(lcZqSchema).noquote() << passo;
+    if (progress) progress(passo);
     if (!aplicaObjetos(db, catalogo, error)) return false;
   }
   return true;
