@@ -11,6 +11,7 @@
 #include "data/ZQSql.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -906,9 +907,10 @@ TEST_F(CartoesClientes, AModalSaveWithACardClosesWithoutAsking) {
       NovoCliente(cad);
       key = cad->ZQDBEdtBtn1->text().toInt();
       AdicionaCartao(2, "P-77");
+      const QPointer<TfrmCadClientes> viva(cad);  // a modal save closes and frees the form
       Click(cad->BitBtn1);
       Settle();
-      aberta = cad->isVisible();
+      aberta = viva && viva->isVisible();
       form = principal;
     });
     Click(s->btnCadastrar);

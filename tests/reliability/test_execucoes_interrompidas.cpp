@@ -13,6 +13,12 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+// Sanitized builds: at exit the leak checker trips over the dynamic thread-local storage this
+// process is left with after many embedded attachments and child processes, and aborts
+// ("Tracer caught signal 11"); leaks are checked in the other test binaries.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 using namespace zq::test;
