@@ -296,6 +296,7 @@ TEST_F(EntradasHostis, EveryTextEditOfEveryScreenRefusesOrKeepsHostileText) {
       continue;
     }
     ++telas;
+    const int antes[] = {tentativas, recusas, gravados};
     ConfereMensagens(classe.toStdString());
     if (auto* form = qobject_cast<TfrmModeloCadastro*>(tela)) {
       edits += EditsDeTexto(form, form->ZQDBEdtBtn1).size();
@@ -304,6 +305,8 @@ TEST_F(EntradasHostis, EveryTextEditOfEveryScreenRefusesOrKeepsHostileText) {
       edits += EditsDeTexto(tela, nullptr).size();
       CaminhaTela(tela, classe);
     }
+    std::printf("[ entradas hostis ] %s: %d tentativas, %d recusadas, %d gravadas\n", c.Classe, tentativas - antes[0],
+                recusas - antes[1], gravados - antes[2]);
     if (tela) tela->close();
     Settle();
   }
