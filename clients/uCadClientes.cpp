@@ -645,9 +645,11 @@ bool TfrmCadClientes::PossoGravar() {
     if (!verificado) return naoVerificado(QStringLiteral("o CEP"), LastError(), campo("CEP"));
     if (!valido) return info(Format(kMsgCep, {lkpCidade->Display()->text()}), campo("CEP"));
   }
+  // A phone holds digits and their punctuation; letters would be dropped silently at save.
+  static const QRegularExpression kFoneDigitavel(QStringLiteral("^[0-9.\\-/() ]*$"));
   for (const QString& fone : kTelefones) {
-    const QString digitos = SomenteNumeros(Texto(fone));
-    if (!digitos.isEmpty() && !isTelefoneValido(digitos))
+    const QString texto = Texto(fone);
+    if (!texto.trimmed().isEmpty() && (!kFoneDigitavel.match(texto).hasMatch() || !isTelefoneValido(SomenteNumeros(texto))))
       return box(QStringLiteral("O número do telefone informado é inválido, verifique!"),
                  QStringLiteral("Dados inconsistentes!"), GetControlByField(fone, ZQDataSet1));
   }

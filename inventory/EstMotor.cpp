@@ -1,5 +1,6 @@
 #include "EstMotor.h"
 
+#include "data/ZQConfigSystem.h"
 #include "data/ZQIntList.h"
 #include "data/ZQSql.h"
 
@@ -92,6 +93,7 @@ const QString kMsgPedidoVinculado = QStringLiteral(
     "é necessário antes, excluir a nota fiscal de entrada !");
 const QString kMsgNotaNaoExcluivel = QStringLiteral("Não é possível excluir esta nota fiscal");
 const QString kMsgEstoqueNegativo = QStringLiteral("Esta nota não pode ser excluída, pois o estoque ficará negativo");
+const QString kOqueCodigoBarras = QStringLiteral("se o estoque é controlado por código de barras");
 const QString kMsgOcupado =
     QStringLiteral("Já há uma operação de estoque em andamento; aguarde o seu término para iniciar outra.");
 
@@ -282,6 +284,7 @@ class TEstMotor::TOperacaoLonga {
   ~TOperacaoLonga() {
     if (FRecusada) return;
     FMotor.FOcupado = false;
+    FMotor.FCodigoBarras.reset();
     FMotor.liberaTravas();
   }
   TOperacaoLonga(const TOperacaoLonga&) = delete;
@@ -327,7 +330,15 @@ bool TEstMotor::recusaOcupado() {
   return false;
 }
 
-bool TEstMotor::controlaCodigoBarras() { return GloGetConfZQMateriais().ControlaCodigoBarras; }
+TEstMotor::TResposta TEstMotor::codigoBarras() {
+  if (FCodigoBarras) return {*FCodigoBarras, {}};
+  const TConfigSystem config(Connection(), QStringLiteral("ZQMATERIAIS"), QStringLiteral("FL_CONTROLA_CODIGO_BARRAS"), 1);
+  const QString valor = config.GetValor().trimmed();
+  if (!config.LastError().isEmpty()) return {false, config.LastError()};
+  const bool ligado = valor == QLatin1String("T");
+  if (FOcupado) FCodigoBarras = ligado;
+  return {ligado, {}};
+}
 
 bool TEstMotor::executaLista(QStringList& lista) {
   const bool ok = ExecQuery(lista, 200);
@@ -431,7 +442,9 @@ bool TEstMotor::GravaNoEstoque(int Control) {
   if (devolucao.falhou()) return recusa(QStringLiteral("se o movimento %1 é uma nota de devolução").arg(Control), devolucao.motivo);
   auto itens = createSimpleDS(kItensPostagem, {Control});
   if (!itens->Active()) return recusa(QStringLiteral("os itens do movimento %1").arg(Control), LastError());
-  const bool codigoBarras = controlaCodigoBarras();
+  const TResposta barras = codigoBarras();
+  if (barras.falhou()) return recusa(kOqueCodigoBarras, barras.motivo);
+  const bool codigoBarras = barras.valor;
   int ano = 0, mes = 0, subestoque = 0;
   TOperacao operacao = opDesconhecida;
   if (!itens->IsEmpty()) {
@@ -520,7 +533,9 @@ bool TEstMotor::excluiDoEstoque(int Control) {
   const TOperacao operacao = GetTPOperacao(codigo);
   const bool entrada = IsEntrada(operacao);
   const bool movimenta = entrada || IsSaida(operacao);
-  const bool codigoBarras = controlaCodigoBarras();
+  const TResposta barras = codigoBarras();
+  if (barras.falhou()) return recusa(kOqueCodigoBarras, barras.motivo);
+  const bool codigoBarras = barras.valor;
 
   int subestoque = subestoqueUsuario;
   if (movimenta) {
@@ -914,17 +929,21 @@ bool TEstMotor::ReprocessaEstoque(int Produto, int SubEstoque, int Ano, int Mes,
                                   bool AtualizaVenda, const QString&) {
   TOperacaoLonga operacaoLonga(*this);
   if (operacaoLonga.Recusada()) return recusaOcupado();
-  if (controlaCodigoBarras()) return true;
+  const TResposta barras = codigoBarras();
+  if (barras.falhou()) return recusa(kOqueCodigoBarras, barras.motivo);
+  if (barras.valor) return true;
   if (!travaDesde(Ano, Mes)) return Informa(LastError()), false;
   return reprocessaEstoque(Produto, SubEstoque, Ano, Mes, AtualizaCusto, AtualizaVenda);
 }
 
 bool TEstMotor::reprocessaEstoque(int produto, int subestoque, int ano, int mes, bool custo, bool venda) {
   if (controlaCodigoBarras()) return true;
-  bool okProduto = false, okSubestoque = false;
-  const int produtos = ResultValue(kProdutoExiste, {produto}, QMetaType::Int, &okProduto).toInt();
-  const int subestoques = ResultValue(kSubestoqueExiste, {subestoque}, QMetaType::Int, &okSubestoque).toInt();
-  if (!okProduto || !okSubestoque || produtos == 0 || subestoques == 0) return false;
+  bool ok = false;
+  const int produtos = ResultValue(kProdutoExiste, {produto}, QMetaType::Int, &ok).toInt();
+  if (!ok) return recusa(QStringLiteral("se o produto %1 existe").arg(produto), LastError());
+  const int subestoques = ResultValue(kSubestoqueExiste, {subestoque}, QMetaType::Int, &ok).toInt();
+  if (!ok) return recusa(QStringLiteral("se o subestoque %1 existe").arg(subestoque), LastError());
+  if (produtos == 0 || subestoques == 0) return false;
   // Each month opens from the stored balance before it, so the later months that have one
   // are rebuilt after this one, oldest first.
   zq::sql::Transacao transacao(Connection());
@@ -1185,12 +1204,12 @@ bool TEstMotor::RefazReprocessamento(const TEstReprocessoPendente& Pendente, con
 }
 
 QString TEstMotor::AtualizaEstoque(int Produto, int SubEstoque, int Mes, int Ano) {
-  bool okPosicao = false, okSaldo = false;
-  const TPosicaoProduto p = EstGetPosicaoProdutoSubEstoque(*this, Produto, SubEstoque, Ano, Mes, &okPosicao);
-  const bool existe =
-      ResultValue(kContaSaldo, {Produto, SubEstoque, Ano, Mes}, QMetaType::Int, &okSaldo).toInt() > 0;
-  // A position that could not be read is not written as a zero balance.
-  if (!okPosicao || !okSaldo) return {};
+  // A position that could not be read is not written as a zero balance; LastError says why.
+  bool ok = false;
+  const TPosicaoProduto p = EstGetPosicaoProdutoSubEstoque(*this, Produto, SubEstoque, Ano, Mes, &ok);
+  if (!ok) return {};
+  const bool existe = ResultValue(kContaSaldo, {Produto, SubEstoque, Ano, Mes}, QMetaType::Int, &ok).toInt() > 0;
+  if (!ok) return {};
   return textoSaldo(Produto, SubEstoque, Mes, Ano, p, existe);
 }
 

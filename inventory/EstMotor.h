@@ -260,13 +260,17 @@ class TEstMotor : public TZQBaseServices {
   TResposta pedidoVinculado(int control);
   TResposta flagAtivo(const QString& fmt, int codigo);
   bool geraLogExclusao(int control, int produto, const QString* lote);
-  bool controlaCodigoBarras();
+  // Whether stock is followed per barcode unit; inside an operation the first answer read
+  // holds until it ends, so one operation never mixes both ways.
+  TResposta codigoBarras();
+  bool controlaCodigoBarras() { return codigoBarras().valor; }
   QString textoVendaProduto(int produto, int convenio, int ano, int mes, bool automatico, const QString& metodo,
                             double percentual, double valor);
 
   TGloInfoZQMateriais FInfoMateriais;
   TEstMensagem FMensagens;
   bool FOcupado = false;
+  std::optional<bool> FCodigoBarras;  // read during the running operation
   bool FCancelar = false;
   bool FCancelado = false;
   int FEsperaTrava = 15;

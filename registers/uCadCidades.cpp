@@ -1,5 +1,7 @@
 #include "uCadCidades.h"
 
+#include <QRegularExpression>
+
 #include "forms/ZQDialogs.h"
 
 namespace {
@@ -96,9 +98,12 @@ bool TfrmCadCidades::BitBtn1Click() {
     FocarCampo(edtIBGE);
     return false;
   }
-  const QString cep = SomenteNumeros(edtCEP->Value());
+  // A CEP holds digits and their punctuation; letters would be dropped silently at save.
+  static const QRegularExpression kCepDigitavel(QStringLiteral("^[0-9.\\- ]*$"));
+  const QString texto = edtCEP->Value();
+  const QString cep = SomenteNumeros(texto);
   const QString uf = cbUF->Value();
-  if (!cep.isEmpty() && !uf.isEmpty() && !CepValido(cep, uf)) {
+  if (!texto.trimmed().isEmpty() && !uf.isEmpty() && (!kCepDigitavel.match(texto).hasMatch() || !CepValido(cep, uf))) {
     zq::MsgInformation(QStringLiteral("Cep inválido para o estado de %1").arg(uf), this);
     FocarCampo(edtCEP);
     return false;
