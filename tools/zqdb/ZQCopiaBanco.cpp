@@ -210,7 +210,7 @@ QString falhaDaRestauracao(const QString& arquivo, const Execucao& e) {
 bool emUso(const ConnectionTarget& alvo, const DbCredentials& credentials, QString* error) {
   QString motivo;
   if (!OpenDatabase(alvo, credentials, kConn, &motivo)) {
-    *error = QStringLiteral("O banco %1 está em uso ou não pôde ser aberto; nada foi alterado.\nDetalhe: %2").arg(alvo.path, motivo);
+    *error = QStringLiteral("O banco %1 está em uso ou não pôde ser aberto.\nDetalhe: %2").arg(alvo.path, motivo);
     return true;
   }
   QSqlQuery q(QSqlDatabase::database(kConn));
@@ -221,7 +221,7 @@ bool emUso(const ConnectionTarget& alvo, const DbCredentials& credentials, QStri
   q = QSqlQuery();
   CloseDatabase(kConn);
   if (!ok) *error = TZQBaseServices::NaoFoiPossivelVerificar(QStringLiteral("se o banco %1 está em uso").arg(alvo.path), motivo);
-  else if (outras > 0) *error = QStringLiteral("O banco %1 está em uso (%2 conexões); nada foi alterado.").arg(alvo.path).arg(outras);
+  else if (outras > 0) *error = QStringLiteral("O banco %1 está em uso (%2 conexões).").arg(alvo.path).arg(outras);
   return !ok || outras > 0;
 }
 
@@ -340,7 +340,7 @@ int Restore(const QString& file, const QString& targetText, bool replace) {
       return 1;
     }
     if (existe && emUso(*alvo, credentials, &error)) {
-      tools::PrintError(error);
+      tools::PrintError(error + QStringLiteral("\nO banco %1 não foi alterado.").arg(targetText));
       return 1;
     }
     destino.path = alvo->path + QStringLiteral(".restaurando");
