@@ -33,7 +33,7 @@ db=$work/instalado.fdb
 /usr/bin/zqdb create "$db"
 /usr/bin/zqdb demo "$db"
 QT_QPA_PLATFORM=offscreen /usr/bin/zqhost --list-registered | tee "$work/classes.txt"
-grep -qx TfrmCadBanco "$work/classes.txt"
+grep -qx TfrmCadClientes "$work/classes.txt"
 /usr/bin/zqestoque reprocess --db "$db" --year "$(date +%Y)" --month "$((10#$(date +%m)))"
 printf 'DIPIRONA 500 MG\tCOMPRIMIDO\t1\tL123 12/2030\tFABRICANTE\t1001\n' |
   /usr/bin/zqetiquetas --customer 1 --printer /dev/null --dir "$work/label" --no-send
