@@ -11,6 +11,7 @@
 #include "ZQLoginDialog.h"
 #include "inventory/uModeloFormMateriais.h"
 #include "ZQModulo.h"
+#include "ZQPortugues.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QSettings>
 #include <iostream>
 
 namespace {
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("ZQ"));
   QApplication::setApplicationName(QStringLiteral("zqhost"));
+  if (!zq::host::InstalaPortugues(app))
+    std::cerr << "A tradução do Qt para o português não está instalada (pacote qt6-translations-l10n)." << std::endl;
 
   const zq::host::LinhaComando linha = zq::host::LeLinhaComando(QApplication::arguments());
   if (linha.saida >= 0) {
@@ -145,9 +149,13 @@ int main(int argc, char** argv) {
   {
     TZQJanelaPrincipal janela(modulo, QStringLiteral("%1 | %2 | %3")
                                           .arg(host.GetzqInfoUserConnected().Nome, sistema, target->databaseName()));
+    // Size and position are the user's, kept in the user's settings.
+    QSettings settings;
+    janela.restoreGeometry(settings.value(QStringLiteral("janela/geometria")).toByteArray());
     janela.show();
     if (!linha.abrir.isEmpty()) janela.AbreTela(linha.abrir);
     rc = QApplication::exec();
+    settings.setValue(QStringLiteral("janela/geometria"), janela.saveGeometry());
   }
   zq::SetHost(nullptr);
   modulo.Descarregar();
