@@ -271,6 +271,14 @@ TEST(MigrationUpgrade, EarlierVersionsUpgradeToTheMetadataOfANewDatabase) {
     const QString path = dir.filePath(QStringLiteral("v%1.fdb").arg(versao));
     QString error;
     ASSERT_TRUE(BancoAntigo(path, versao, &error)) << error.toStdString();
+    // A row written at that version outlives the upgrade.
+    ConnectionTarget alvo;
+    alvo.path = path;
+    const QString banco = QStringLiteral("dados");
+    const QString sqlBanco = QStringLiteral("SELECT CD_BANCO, NM_BANCO FROM GLO_BANCO WHERE CD_BANCO = 77");
+    ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, banco, &error)) << error.toStdString();
+    test::Exec(QSqlDatabase::database(banco), QStringLiteral("INSERT INTO GLO_BANCO (CD_BANCO, NM_BANCO) VALUES (77, 'BANCO ANTIGO')"));
+    CloseDatabase(banco);
     Saida r = roda(ferramenta(QStringLiteral("zqdb")), {QStringLiteral("upgrade"), path});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     r = roda(ferramenta(QStringLiteral("zqdb")), {QStringLiteral("upgrade"), path});
@@ -284,6 +292,9 @@ TEST(MigrationUpgrade, EarlierVersionsUpgradeToTheMetadataOfANewDatabase) {
       ADD_FAILURE() << "metadata differ at line " << i + 1 << ":\n  new:      " << a.value(i).toStdString()
                     << "\n  upgraded: " << b.value(i).toStdString();
     }
+    ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, banco, &error)) << error.toStdString();
+    EXPECT_EQ(linhas(QSqlDatabase::database(banco), sqlBanco), QStringList{QStringLiteral("77|BANCO ANTIGO")});
+    CloseDatabase(banco);
   }
 }
 
