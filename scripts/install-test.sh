@@ -27,7 +27,6 @@ for p in zqhost zqdb zqestoque zqetiquetas; do
     ldd /usr/bin/$p >&2; exit 1
   fi
 done
-man -w zqdb >/dev/null
 
 db=$work/instalado.fdb
 /usr/bin/zqdb create "$db"
