@@ -157,6 +157,8 @@ QStringList diferencas(const Contagens& esperadas, const Contagens& achadas) {
   for (auto it = esperadas.begin(); it != esperadas.end(); ++it) {
     if (!achadas.contains(it.key()))
       d << QStringLiteral("  tabela %1 ausente").arg(it.key());
+    else if (it.value() < 0)
+      d << QStringLiteral("  tabela %1: o gbak não informou quantas linhas copiou").arg(it.key());
     else if (achadas[it.key()] != it.value())
       d << QStringLiteral("  tabela %1: %2 linhas, esperadas %3").arg(it.key()).arg(achadas[it.key()]).arg(it.value());
   }
@@ -286,24 +288,31 @@ int Backup(const QString& targetText, const QString& file) {
   Contagens esperadas;
   for (const QString& t : nomes) esperadas[t] = copiadas.value(t, -1);
 
-  // The copy is restored into a scratch database and compared before it takes its name.
-  QTemporaryDir rascunho;
+  // The copy is restored into a scratch database beside it (where there is room for a copy;
+  // the temporary folder may be small) and compared before it takes its name.
+  QTemporaryDir rascunho(QFileInfo(file).absoluteDir().filePath(QStringLiteral(".zqdb-conferencia-XXXXXX")));
+  if (!rascunho.isValid()) {
+    QFile::remove(parcial);
+    tools::PrintError(QStringLiteral("Não foi possível criar a pasta de conferência ao lado de %1: %2").arg(file, rascunho.errorString()));
+    return 1;
+  }
   const ConnectionTarget conferencia{QString(), 0, rascunho.filePath(QStringLiteral("conferencia.fdb"))};
   Execucao restauracao;
   {
-    Progresso progresso(QStringLiteral("Conferindo"), nomes.size());
+    // gbak's restore names only the tables that have rows.
+    Progresso progresso(QStringLiteral("Conferindo"), std::count_if(copiadas.begin(), copiadas.end(), [](qint64 n) { return n > 0; }));
     restauracao = roda(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-v"), parcial, conferencia.path},
                        DbCredentials{}, &progresso);
   }
   int versaoDaCopia = -1;
-  bool confere_ = restauracao.rc == 0;
-  if (!confere_) error = falhaDaRestauracao(parcial, restauracao);
-  else confere_ = confere(conferencia, DbCredentials{}, esperadas, &versaoDaCopia, &error);
-  if (confere_ && versaoDaCopia != versao) {
+  bool conferida = restauracao.rc == 0;
+  if (!conferida) error = falhaDaRestauracao(parcial, restauracao);
+  else conferida = confere(conferencia, DbCredentials{}, esperadas, &versaoDaCopia, &error);
+  if (conferida && versaoDaCopia != versao) {
     error = QStringLiteral("A cópia está na versão %1 do esquema e o banco na %2.").arg(versaoDaCopia).arg(versao);
-    confere_ = false;
+    conferida = false;
   }
-  if (!confere_) {
+  if (!conferida) {
     QFile::remove(parcial);
     tools::PrintError(QStringLiteral("A cópia não passou na conferência e foi descartada.\n") + error);
     return 1;

@@ -6,7 +6,7 @@
 // code of zqdb (0 success, 1 failure).
 //
 // * Backup writes FILE under a temporary name beside it, restores that copy into a scratch
-//   database and compares the schema version and the row count of every table with what gbak
+//   database beside it and compares the schema version and the row count of every table with what gbak
 //   read from the database; only a copy that matches takes the name FILE (replacing an older
 //   one). The database itself is only read.
 // * Restore refuses an existing database unless replace is set, and a database in use always.
