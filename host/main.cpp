@@ -110,18 +110,11 @@ int main(int argc, char** argv) {
     erro(error);
     return 1;
   }
+  // An older schema is offered for upgrade to the administrator once logged in.
   bool older = false;
-  if (!zq::host::ConfereVersao(kConn, padrao, &error, &older, &*target)) {
-    if (!older || QMessageBox::question(nullptr, QStringLiteral("ZQ Cadastros"),
-                                        error + QStringLiteral("\n\nAtualizar o banco de dados agora?")) !=
-                      QMessageBox::Yes) {
-      if (!older) erro(error);
-      return 1;
-    }
-    if (!zq::host::ConfereVersao(kConn, true, &error, nullptr, &*target)) {
-      erro(error);
-      return 1;
-    }
+  if (!zq::host::ConfereVersao(kConn, padrao, &error, &older, &*target) && !older) {
+    erro(error);
+    return 1;
   }
 
   TZQLoginDialog login(kConn);
@@ -130,6 +123,13 @@ int main(int argc, char** argv) {
   TZQConexaoPadrao host(kConn);
   if (!host.IniciarSessao(login.Usuario(), login.Sistema(), &error)) {
     erro(error);
+    return 1;
+  }
+  const auto pergunta = [](const QString& texto) {
+    return QMessageBox::question(nullptr, QStringLiteral("ZQ Cadastros"), texto) == QMessageBox::Yes;
+  };
+  if (older && !zq::host::OfereceAtualizacao(kConn, host.GetzqInfoUserConnected(), *target, pergunta, &error)) {
+    if (!error.isEmpty()) erro(error);
     return 1;
   }
   zq::SetHost(&host);
