@@ -49,4 +49,17 @@ bool ConfereVersao(const QString& connectionName, bool upgradeOlder, QString* er
   return false;
 }
 
+bool OfereceAtualizacao(const QString& connectionName, const TUserInfo& usuario, const ConnectionTarget& target,
+                        const std::function<bool(const QString&)>& pergunta, QString* error) {
+  const schema::Situacao s = schema::ConfereEsquema(QSqlDatabase::database(connectionName, false));
+  if (s.estado == schema::Estado::Atual) return true;
+  error->clear();
+  if (s.estado != schema::Estado::Desatualizado) *error = s.motivo;
+  else if (!usuario.SuperUsuario)
+    *error = s.motivo + QStringLiteral("\n\nSomente o administrador do sistema pode atualizar o banco de dados.");
+  else if (pergunta(s.motivo + QStringLiteral("\n\nAtualizar o banco de dados agora?")))
+    return ConfereVersao(connectionName, true, error, nullptr, &target);
+  return false;
+}
+
 }  // namespace zq::host

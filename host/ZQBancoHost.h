@@ -4,6 +4,9 @@
 // with the schema and demo data on the first run.
 
 #include "data/ZQConnection.h"
+#include "data/zqtypes.h"
+
+#include <functional>
 
 #include <QString>
 
@@ -22,5 +25,12 @@ bool PreparaBancoPadrao(const QString& path, QString* error);
 // newer one is always refused.
 bool ConfereVersao(const QString& connectionName, bool upgradeOlder, QString* error, bool* older = nullptr,
                    const ConnectionTarget* target = nullptr);
+
+// An older schema found at startup, once the user has logged in: the running system's
+// super-user is asked (pergunta, with the question's text) whether to upgrade it now; anyone
+// else is refused. False when the database was not brought to this program's schema, with the
+// reason in *error (empty when the user declined).
+bool OfereceAtualizacao(const QString& connectionName, const TUserInfo& usuario, const ConnectionTarget& target,
+                        const std::function<bool(const QString&)>& pergunta, QString* error);
 
 }  // namespace zq::host

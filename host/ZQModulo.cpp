@@ -10,8 +10,12 @@ TZQModulo::TZQModulo(QString path) : FPath(path.isEmpty() ? CaminhoPadrao() : st
 
 TZQModulo::~TZQModulo() { Descarregar(); }
 
+// Beside the executable in the build tree; in the library folder of an installed program.
 QString TZQModulo::CaminhoPadrao() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libZQPkgCadastros.so"));
+  const QDir bin(QCoreApplication::applicationDirPath());
+  const QString name = QStringLiteral("libZQPkgCadastros.so");
+  if (QFile::exists(bin.filePath(name))) return bin.filePath(name);
+  return QDir::cleanPath(bin.filePath(QStringLiteral(ZQ_MODULO_RELATIVO "/") + name));
 }
 
 bool TZQModulo::Carregar(QString* error) {

@@ -11,6 +11,7 @@
 #include "ZQLoginDialog.h"
 #include "inventory/uModeloFormMateriais.h"
 #include "ZQModulo.h"
+#include "ZQPortugues.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QSettings>
 #include <iostream>
 
 namespace {
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("ZQ"));
   QApplication::setApplicationName(QStringLiteral("zqhost"));
+  if (!zq::host::InstalaPortugues(app))
+    std::cerr << "A tradução do Qt para o português não está instalada (pacote qt6-translations-l10n)." << std::endl;
 
   const zq::host::LinhaComando linha = zq::host::LeLinhaComando(QApplication::arguments());
   if (linha.saida >= 0) {
@@ -106,18 +110,11 @@ int main(int argc, char** argv) {
     erro(error);
     return 1;
   }
+  // An older schema is offered for upgrade to the administrator once logged in.
   bool older = false;
-  if (!zq::host::ConfereVersao(kConn, padrao, &error, &older, &*target)) {
-    if (!older || QMessageBox::question(nullptr, QStringLiteral("ZQ Cadastros"),
-                                        error + QStringLiteral("\n\nAtualizar o banco de dados agora?")) !=
-                      QMessageBox::Yes) {
-      if (!older) erro(error);
-      return 1;
-    }
-    if (!zq::host::ConfereVersao(kConn, true, &error, nullptr, &*target)) {
-      erro(error);
-      return 1;
-    }
+  if (!zq::host::ConfereVersao(kConn, padrao, &error, &older, &*target) && !older) {
+    erro(error);
+    return 1;
   }
 
   TZQLoginDialog login(kConn);
@@ -126,6 +123,13 @@ int main(int argc, char** argv) {
   TZQConexaoPadrao host(kConn);
   if (!host.IniciarSessao(login.Usuario(), login.Sistema(), &error)) {
     erro(error);
+    return 1;
+  }
+  const auto pergunta = [](const QString& texto) {
+    return QMessageBox::question(nullptr, QStringLiteral("ZQ Cadastros"), texto) == QMessageBox::Yes;
+  };
+  if (older && !zq::host::OfereceAtualizacao(kConn, host.GetzqInfoUserConnected(), *target, pergunta, &error)) {
+    if (!error.isEmpty()) erro(error);
     return 1;
   }
   zq::SetHost(&host);
@@ -145,9 +149,13 @@ int main(int argc, char** argv) {
   {
     TZQJanelaPrincipal janela(modulo, QStringLiteral("%1 | %2 | %3")
                                           .arg(host.GetzqInfoUserConnected().Nome, sistema, target->databaseName()));
+    // Size and position are the user's, kept in the user's settings.
+    QSettings settings;
+    janela.restoreGeometry(settings.value(QStringLiteral("janela/geometria")).toByteArray());
     janela.show();
     if (!linha.abrir.isEmpty()) janela.AbreTela(linha.abrir);
     rc = QApplication::exec();
+    settings.setValue(QStringLiteral("janela/geometria"), janela.saveGeometry());
   }
   zq::SetHost(nullptr);
   modulo.Descarregar();

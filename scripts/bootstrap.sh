@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6opengl6-dev qt6-translations-l10n
   libgl-dev
   firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird-dev libfbclient2
   libsodium-dev

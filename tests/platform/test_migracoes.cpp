@@ -1,5 +1,6 @@
 // The migration runner against folders of schema files, databases of earlier versions
 // upgraded to today's schema, and the tools that refuse a schema they do not match.
+#include "host/ZQBancoHost.h"
 #include "schema/ZQSchema.h"
 #include "support/ZQTestSupport.h"
 
@@ -271,6 +272,14 @@ TEST(MigrationUpgrade, EarlierVersionsUpgradeToTheMetadataOfANewDatabase) {
     const QString path = dir.filePath(QStringLiteral("v%1.fdb").arg(versao));
     QString error;
     ASSERT_TRUE(BancoAntigo(path, versao, &error)) << error.toStdString();
+    // A row written at that version outlives the upgrade.
+    ConnectionTarget alvo;
+    alvo.path = path;
+    const QString banco = QStringLiteral("dados");
+    const QString sqlBanco = QStringLiteral("SELECT CD_BANCO, NM_BANCO FROM GLO_BANCO WHERE CD_BANCO = 77");
+    ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, banco, &error)) << error.toStdString();
+    test::Exec(QSqlDatabase::database(banco), QStringLiteral("INSERT INTO GLO_BANCO (CD_BANCO, NM_BANCO) VALUES (77, 'BANCO ANTIGO')"));
+    CloseDatabase(banco);
     Saida r = roda(ferramenta(QStringLiteral("zqdb")), {QStringLiteral("upgrade"), path});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     r = roda(ferramenta(QStringLiteral("zqdb")), {QStringLiteral("upgrade"), path});
@@ -284,7 +293,51 @@ TEST(MigrationUpgrade, EarlierVersionsUpgradeToTheMetadataOfANewDatabase) {
       ADD_FAILURE() << "metadata differ at line " << i + 1 << ":\n  new:      " << a.value(i).toStdString()
                     << "\n  upgraded: " << b.value(i).toStdString();
     }
+    ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, banco, &error)) << error.toStdString();
+    EXPECT_EQ(linhas(QSqlDatabase::database(banco), sqlBanco), QStringList{QStringLiteral("77|BANCO ANTIGO")});
+    CloseDatabase(banco);
   }
+}
+
+// zqhost on an older database: only the running system's super-user is offered the upgrade,
+// and the database changes only when that user says yes.
+TEST(MigrationUpgrade, TheHostOffersTheUpgradeToTheAdministratorOnly) {
+  QTemporaryDir dir;
+  ConnectionTarget alvo;
+  alvo.path = dir.filePath(QStringLiteral("v62.fdb"));
+  QString error;
+  ASSERT_TRUE(BancoAntigo(alvo.path, 62, &error)) << error.toStdString();
+  const QString conn = QStringLiteral("host_antigo");
+  ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, conn, &error)) << error.toStdString();
+  const auto versao = [&] { return schema::CurrentVersion(QSqlDatabase::database(conn)); };
+
+  TUserInfo usuario;
+  usuario.Codigo = 2;
+  QStringList perguntas;
+  bool resposta = true;
+  const auto pergunta = [&](const QString& texto) {
+    perguntas << texto;
+    return resposta;
+  };
+  EXPECT_FALSE(host::OfereceAtualizacao(conn, usuario, alvo, pergunta, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("Somente o administrador do sistema pode atualizar o banco de dados.")))
+      << error.toStdString();
+  EXPECT_TRUE(perguntas.isEmpty());
+  EXPECT_EQ(versao(), 62);
+
+  usuario.Codigo = 1;
+  usuario.SuperUsuario = true;
+  resposta = false;
+  EXPECT_FALSE(host::OfereceAtualizacao(conn, usuario, alvo, pergunta, &error));
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  ASSERT_EQ(perguntas.size(), 1);
+  EXPECT_TRUE(perguntas[0].endsWith(QStringLiteral("Atualizar o banco de dados agora?"))) << perguntas[0].toStdString();
+  EXPECT_EQ(versao(), 62);
+
+  resposta = true;
+  EXPECT_TRUE(host::OfereceAtualizacao(conn, usuario, alvo, pergunta, &error)) << error.toStdString();
+  EXPECT_EQ(versao(), schema::LatestVersion());
+  CloseDatabase(conn);
 }
 
 // Every tool refuses a database whose schema is newer or older than its own, with the same

@@ -159,7 +159,7 @@ TEST(Zqdb, BadTargetsGiveAMessageAndANonZeroExit) {
   for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
     r = zqdb({help});
     EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("uso: zqdb create|upgrade|demo|version ALVO"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("uso: zqdb create|upgrade|demo|version|check ALVO"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Saída: 0 sucesso, 1 falha, 2 uso incorreto.")));
   }
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "ZQCopiaBanco.h"
 #include "schema/ZQSchema.h"
 #include "tools/ZQToolSupport.h"
 
@@ -16,8 +17,10 @@ namespace {
 const QString kConn = QStringLiteral("zqdb");
 
 const QString kUso = QStringLiteral(
-    "uso: zqdb create|upgrade|demo|version ALVO\n"
-    "Cria, atualiza e preenche o banco de dados do ZQ Cadastros.\n"
+    "uso: zqdb create|upgrade|demo|version|check ALVO\n"
+    "     zqdb backup ALVO ARQUIVO\n"
+    "     zqdb restore [--replace] ARQUIVO ALVO\n"
+    "Cria, atualiza, preenche, copia, restaura e valida o banco de dados do ZQ Cadastros.\n"
     "\n"
     "Comandos:\n"
     "  create ALVO    cria um banco novo com o esquema deste programa\n"
@@ -25,11 +28,19 @@ const QString kUso = QStringLiteral(
     "                 (executado de novo, não altera nada; recusa um banco mais novo)\n"
     "  demo ALVO      carrega os dados de demonstração\n"
     "  version ALVO   mostra a versão do banco e a deste programa\n"
+    "  backup ALVO ARQUIVO\n"
+    "                 copia o banco com o gbak; a cópia só recebe o nome ARQUIVO depois de\n"
+    "                 restaurada num banco de rascunho e conferida (versão e linhas por tabela)\n"
+    "  restore ARQUIVO ALVO\n"
+    "                 restaura uma cópia; um banco existente só é substituído com --replace\n"
+    "                 e nunca enquanto estiver em uso\n"
+    "  check ALVO     valida o banco (gfix -v -full)\n"
     "\n"
     "ALVO: caminho de um arquivo (embarcado) ou servidor[/porta]:caminho. As credenciais do\n"
     "servidor vêm de ZQ_DB_USER e ZQ_DB_PASSWORD (ou ISC_USER e ISC_PASSWORD) ou são perguntadas.\n"
     "\n"
     "Opções:\n"
+    "  --replace      restore: substitui o banco existente\n"
     "  -h, --help     mostra esta ajuda\n"
     "\n"
     "Saída: 0 sucesso, 1 falha, 2 uso incorreto.");
@@ -117,6 +128,8 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("mostra esta ajuda"));
   parser.addOption(help);
+  const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("substitui o banco existente"));
+  parser.addOption(replace);
   parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("create, upgrade, demo ou version"));
   parser.addPositionalArgument(QStringLiteral("alvo"), QStringLiteral("arquivo ou servidor[/porta]:caminho"));
   if (!parser.parse(app.arguments()))
@@ -126,11 +139,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   const QStringList args = parser.positionalArguments();
-  if (args.size() != 2) return usage();
+  if (args.isEmpty()) return usage();
   const QString& command = args[0];
   static const QStringList kComandos{QStringLiteral("create"), QStringLiteral("upgrade"), QStringLiteral("demo"),
-                                     QStringLiteral("version")};
+                                     QStringLiteral("version"), QStringLiteral("check"), QStringLiteral("backup"),
+                                     QStringLiteral("restore")};
   if (!kComandos.contains(command)) return usage(QStringLiteral("Comando desconhecido: %1").arg(command));
+  const bool copia = command == QLatin1String("backup") || command == QLatin1String("restore");
+  if (args.size() != (copia ? 3 : 2)) return usage();
+  if (parser.isSet(replace) && command != QLatin1String("restore")) return usage(QStringLiteral("--replace é só do restore."));
+  if (command == QLatin1String("backup")) return zqdb::Backup(args[1], args[2]);
+  if (command == QLatin1String("restore")) return zqdb::Restore(args[1], args[2], parser.isSet(replace));
+  if (command == QLatin1String("check")) return zqdb::Check(args[1]);
   if (command == QLatin1String("create")) return create(args[1]);
 
   // Upgrading and asking the version are for databases of any schema; the demo data checks
