@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ConfereTexto(QString::fromUtf8(in.ConsumeRandomLengthString(64)), in.ConsumeIntegralInRange(1, 40));
 
   const int cliente = in.PickValueInArray({0, 1, 28});
-  TSistemaFixo sistema(TEtqOpcoes{gPasta->path() + u'/', false, TEtqDialeto::Posix});
+  TSistemaFixo sistema(TEtqOpcoes{gPasta->path() + u'/', TEtqEnvio::Nenhum, TEtqDialeto::Posix});
   TEstGeraEtiquetas gerador(cliente, &sistema);
   const int etiquetas = in.ConsumeIntegralInRange(0, 2 * kEtiquetasPorArquivo + 3);
   for (int i = 0; i < etiquetas; ++i) {
