@@ -1,0 +1,76 @@
+// Every screen of the module as a clerk first sees it: mnemonics that reach one control
+// each, and a window that shows its fields and its title whole.
+#include "host/ZQModulo.h"
+#include "support/ZQScreenTest.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMap>
+#include <QStackedWidget>
+#include <QTabBar>
+
+using namespace zq::test;
+
+namespace {
+
+// Shown, or only waiting on a tab page not shown.
+bool Presente(const QWidget* w, const QWidget* janela) {
+  for (; w && w != janela; w = w->parentWidget())
+    if (w->isHidden() && !qobject_cast<QStackedWidget*>(w->parentWidget())) return false;
+  return true;
+}
+
+// The mnemonics of the window's controls, each with the texts that carry it.
+QMap<QString, QStringList> Atalhos(QWidget* janela) {
+  QMap<QString, QStringList> atalhos;
+  auto conta = [&](const QString& texto, const QWidget* w) {
+    const QString k = QKeySequence::mnemonic(texto).toString(QKeySequence::PortableText);
+    if (!k.isEmpty() && Presente(w, janela)) atalhos[k] << texto;
+  };
+  for (QAbstractButton* b : janela->findChildren<QAbstractButton*>()) conta(b->text(), b);
+  for (QTabBar* t : janela->findChildren<QTabBar*>())
+    for (int i = 0; i < t->count(); ++i) conta(t->tabText(i), t);
+  for (QGroupBox* g : janela->findChildren<QGroupBox*>()) conta(g->title(), g);
+  for (QLabel* l : janela->findChildren<QLabel*>())
+    if (l->buddy()) conta(l->text(), l);
+  return atalhos;
+}
+
+class Aparencia : public ScreenTest {};
+
+}  // namespace
+
+TEST_F(Aparencia, EveryScreenShowsItsTitleAndFieldsWholeAndNoMnemonicIsShared) {
+  TZQModulo modulo(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("libZQPkgCadastros.so")));
+  QString error;
+  ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
+  int vistas = 0;
+  for (const TZQClasseCatalogo& c : modulo.Catalogo()) {
+    const QString classe = QString::fromLatin1(c.Classe);
+    SCOPED_TRACE(c.Classe);
+    QWidget* tela = modulo.CriaTela(classe, nullptr);
+    if (!tela) continue;  // not built in this module yet
+    Keep(tela);
+    if (tela->property("zqNaoAbrir").toBool()) continue;
+    Show(tela);
+    Settle();
+    ++vistas;
+
+    const QMap<QString, QStringList> atalhos = Atalhos(tela);
+    for (auto it = atalhos.cbegin(); it != atalhos.cend(); ++it)
+      EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << " is shared by "
+                                      << it.value().join(QStringLiteral(" | ")).toStdString();
+    const QSize minimo = tela->minimumSizeHint();
+    EXPECT_GE(tela->width(), minimo.width());
+    EXPECT_GE(tela->height(), minimo.height());
+    EXPECT_FALSE(tela->windowTitle().isEmpty());
+    EXPECT_GE(tela->width(), QFontMetrics(tela->font()).horizontalAdvance(tela->windowTitle()))
+        << tela->windowTitle().toStdString();
+    tela->close();
+    Settle();
+  }
+  EXPECT_GT(vistas, 0);
+}
