@@ -189,6 +189,7 @@ void TfrmCadClientes::MontaEndereco() {
                           QStringLiteral("Esta cidade não está ativa, verifique!"), {}});
   edtCEP = b.EditBotao(QStringLiteral("CEP"), QStringLiteral("CEP:"), 11);
   edtCEP->setMaxLength(9);
+  edtCEP->SetSomenteNumeros(true, QStringLiteral("-"));  // typed as digits, shown as "00000-000"
   b.Linha();
   // Phones take landlines (10 digits) and mobiles (11): a fixed mask would hold only one of
   // them, so they are formatted when left.

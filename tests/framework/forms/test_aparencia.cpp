@@ -1,5 +1,6 @@
 // Every screen of the module as a clerk first sees it: mnemonics that reach one control
-// each, and a window that shows its fields and its title whole.
+// each, a window that shows its fields and its title whole, CEP edits that take digits.
+#include "forms/ZQControls.h"
 #include "host/ZQModulo.h"
 #include "support/ZQScreenTest.h"
 
@@ -13,6 +14,8 @@
 #include <QTabBar>
 
 using namespace zq::test;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -47,7 +50,7 @@ TEST_F(Aparencia, EveryScreenShowsItsTitleAndFieldsWholeAndNoMnemonicIsShared) {
   TZQModulo modulo(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("libZQPkgCadastros.so")));
   QString error;
   ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
-  int vistas = 0;
+  int vistas = 0, ceps = 0;
   for (const TZQClasseCatalogo& c : modulo.Catalogo()) {
     const QString classe = QString::fromLatin1(c.Classe);
     SCOPED_TRACE(c.Classe);
@@ -69,8 +72,24 @@ TEST_F(Aparencia, EveryScreenShowsItsTitleAndFieldsWholeAndNoMnemonicIsShared) {
     EXPECT_FALSE(tela->windowTitle().isEmpty());
     EXPECT_GE(tela->width(), QFontMetrics(tela->font()).horizontalAdvance(tela->windowTitle()))
         << tela->windowTitle().toStdString();
+    // A CEP takes digits (and the dash of "00000-000"), nothing else.
+    for (TZQEdit* e : tela->findChildren<TZQEdit*>()) {
+      const auto* dc = dynamic_cast<TZQDataControl*>(e);
+      if (!dc || !dc->DataField().startsWith(QLatin1String("CEP"), Qt::CaseInsensitive)) continue;
+      SCOPED_TRACE(dc->DataField().toStdString());
+      e->clear();
+      e->insert(QStringLiteral("80420"));
+      e->insert(QStringLiteral("A"));
+      e->insert(QStringLiteral(" "));
+      EXPECT_EQ(e->text(), QStringLiteral("80420"));
+      e->insert(QStringLiteral("-090"));
+      EXPECT_EQ(e->text(), QStringLiteral("80420-090"));
+      e->clear();
+      ++ceps;
+    }
     tela->close();
     Settle();
   }
   EXPECT_GT(vistas, 0);
+  EXPECT_GT(ceps, 0);
 }
