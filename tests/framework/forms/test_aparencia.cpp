@@ -1,10 +1,15 @@
 // Every screen of the module as a clerk first sees it: mnemonics that reach one control
 // each, a window that shows its fields and its title whole, CEP edits that take digits.
+#include "forms/ZQAparencia.h"
 #include "forms/ZQControls.h"
 #include "host/ZQModulo.h"
 #include "support/ZQScreenTest.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -92,4 +97,34 @@ TEST_F(Aparencia, EveryScreenShowsItsTitleAndFieldsWholeAndNoMnemonicIsShared) {
   }
   EXPECT_GT(vistas, 0);
   EXPECT_GT(ceps, 0);
+}
+
+// Buttons keep theirs first, then tabs, group boxes, check boxes and labels; a taken letter is
+// replaced by a free one of the text (a word's start first), a literal "&&" stays, a text
+// with no free letter goes without, and a control hidden on purpose is left alone.
+TEST(Atalhos, AClashIsResolvedByOrderAndTheRestKeepWhatTheScreenSet) {
+  QWidget janela;
+  auto* gravar = new QPushButton(QStringLiteral("&Gravar"), &janela);
+  auto* excluir = new QPushButton(QStringLiteral("&Excluir"), &janela);
+  auto* g = new QPushButton(QStringLiteral("&G"), &janela);
+  auto* abas = new QTabWidget(&janela);
+  abas->addTab(new QWidget, QStringLiteral("&Endereço"));
+  abas->addTab(new QWidget, QStringLiteral("Con&vênios"));
+  auto* ativo = new QCheckBox(QStringLiteral("Ativo"), &janela);
+  auto* escondido = new QCheckBox(QStringLiteral("&Gravar tudo"), &janela);
+  escondido->hide();
+  auto* rotulo = new QLabel(QStringLiteral("Tinta && cor:"), &janela);
+  rotulo->setBuddy(new QLineEdit(&janela));
+  auto* semBuddy = new QLabel(QStringLiteral("Observação"), &janela);
+
+  zq::DistribuiAtalhos(&janela);
+  EXPECT_EQ(gravar->text(), QStringLiteral("&Gravar"));
+  EXPECT_EQ(excluir->text(), QStringLiteral("&Excluir"));
+  EXPECT_EQ(g->text(), QStringLiteral("G"));
+  EXPECT_EQ(abas->tabText(0), QStringLiteral("E&ndereço"));
+  EXPECT_EQ(abas->tabText(1), QStringLiteral("Con&vênios"));
+  EXPECT_EQ(ativo->text(), QStringLiteral("&Ativo"));
+  EXPECT_EQ(escondido->text(), QStringLiteral("&Gravar tudo"));
+  EXPECT_EQ(rotulo->text(), QStringLiteral("&Tinta && cor:"));
+  EXPECT_EQ(semBuddy->text(), QStringLiteral("Observação"));
 }
