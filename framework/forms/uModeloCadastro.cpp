@@ -326,16 +326,15 @@ bool TfrmModeloCadastro::BitBtn1Click() {
   if (!ok) {
     // The transaction rolled back: the row is again as the user left it, still to be saved.
     const bool conflito = ZQDataSet1->Conflito();
-    const bool gravando = ZQDataSet1->State() != TDataSetState::dsBrowse;
+    const bool naoGravou = ZQDataSet1->State() != TDataSetState::dsBrowse;
     ZQDataSet1->RestauraEstado(antes);
     FCodigoGravado = codigoAntes;
-    if (recusou) {
-      // The hook has told the user why.
-    } else if (gravou) {
+    if (recusou) return false;  // the hook has told the user why
+    if (gravou) {
       zq::MsgError(QStringLiteral("Não foi possível gravar o registro:\r\n%1").arg(commitError), this);
     } else if (conflito) {
       perguntaRecarga();
-    } else if (gravando) {
+    } else if (naoGravou) {
       MostraFalhaGravacao(ZQDataSet1);
     }
     return false;
