@@ -122,14 +122,17 @@ void AjustaTamanho(QWidget* janela) {
   // Room for the window's icon and its title bar's buttons beside the title.
   const QFontMetrics fm(janela->font());
   const int titulo = fm.horizontalAdvance(janela->windowTitle()) + 6 * fm.height();
-  // A size the screen chose stays unless it is too small; a window without contents keeps its own.
+  // A size the screen chose stays unless it is too small (inside a subwindow the size is the
+  // subwindow's doing); a window without contents keeps its own.
+  auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget());
   QSize alvo = janela->size();
-  if (!janela->testAttribute(Qt::WA_Resized)) alvo = alvo.expandedTo(janela->sizeHint());
+  if (sub || !janela->testAttribute(Qt::WA_Resized)) alvo = alvo.expandedTo(janela->sizeHint());
   alvo = alvo.expandedTo(janela->minimumSizeHint());
   alvo.setWidth(std::max(alvo.width(), titulo));
-  auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget());
   QWidget* moldura = sub ? static_cast<QWidget*>(sub) : janela;
-  const QSize bordas = sub ? sub->size() - janela->size() : QSize(0, 0);
+  // A subwindow keeps its title bar and frame in its contents margins.
+  const QMargins m = sub ? sub->contentsMargins() : QMargins();
+  const QSize bordas(m.left() + m.right(), m.top() + m.bottom());
   if (const QScreen* tela = moldura->screen()) alvo = alvo.boundedTo(tela->availableGeometry().size() - bordas);
   moldura->resize(alvo + bordas);
 }

@@ -15,6 +15,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -55,45 +57,59 @@ TEST_F(Aparencia, EveryScreenShowsItsTitleAndFieldsWholeAndNoMnemonicIsShared) {
   TZQModulo modulo(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("libZQPkgCadastros.so")));
   QString error;
   ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
+  // As the host shows a screen (a subwindow of its MDI area) and as a modal one shows.
+  QMdiArea area;
+  area.resize(1000, 700);
+  Show(&area);
   int vistas = 0, ceps = 0;
   for (const TZQClasseCatalogo& c : modulo.Catalogo()) {
-    const QString classe = QString::fromLatin1(c.Classe);
-    SCOPED_TRACE(c.Classe);
-    QWidget* tela = modulo.CriaTela(classe, nullptr);
-    if (!tela) continue;  // not built in this module yet
-    Keep(tela);
-    if (tela->property("zqNaoAbrir").toBool()) continue;
-    Show(tela);
-    Settle();
-    ++vistas;
+    for (const bool mdi : {true, false}) {
+      const QString classe = QString::fromLatin1(c.Classe);
+      SCOPED_TRACE(std::string(c.Classe) + (mdi ? " in the MDI area" : " on its own"));
+      QWidget* tela = modulo.CriaTela(classe, nullptr);
+      if (!tela) continue;  // not built in this module yet
+      Keep(tela);
+      if (tela->property("zqNaoAbrir").toBool()) continue;
+      QWidget* janela = tela;
+      if (mdi) {
+        janela = area.addSubWindow(tela);
+        tela->show();
+        janela->show();
+      } else {
+        Show(tela);
+      }
+      Settle();
+      ++vistas;
 
-    const QMap<QString, QStringList> atalhos = Atalhos(tela);
-    for (auto it = atalhos.cbegin(); it != atalhos.cend(); ++it)
-      EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << " is shared by "
-                                      << it.value().join(QStringLiteral(" | ")).toStdString();
-    const QSize minimo = tela->minimumSizeHint();
-    EXPECT_GE(tela->width(), minimo.width());
-    EXPECT_GE(tela->height(), minimo.height());
-    EXPECT_FALSE(tela->windowTitle().isEmpty());
-    EXPECT_GE(tela->width(), QFontMetrics(tela->font()).horizontalAdvance(tela->windowTitle()))
-        << tela->windowTitle().toStdString();
-    // A CEP takes digits (and the dash of "00000-000"), nothing else.
-    for (TZQEdit* e : tela->findChildren<TZQEdit*>()) {
-      const auto* dc = dynamic_cast<TZQDataControl*>(e);
-      if (!dc || !dc->DataField().startsWith(QLatin1String("CEP"), Qt::CaseInsensitive)) continue;
-      SCOPED_TRACE(dc->DataField().toStdString());
-      e->clear();
-      e->insert(QStringLiteral("80420"));
-      e->insert(QStringLiteral("A"));
-      e->insert(QStringLiteral(" "));
-      EXPECT_EQ(e->text(), QStringLiteral("80420"));
-      e->insert(QStringLiteral("-090"));
-      EXPECT_EQ(e->text(), QStringLiteral("80420-090"));
-      e->clear();
-      ++ceps;
+      const QMap<QString, QStringList> atalhos = Atalhos(tela);
+      for (auto it = atalhos.cbegin(); it != atalhos.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << " is shared by "
+                                        << it.value().join(QStringLiteral(" | ")).toStdString();
+      const QSize minimo = tela->minimumSizeHint();
+      EXPECT_GE(tela->width(), minimo.width());
+      EXPECT_GE(tela->height(), minimo.height());
+      EXPECT_FALSE(tela->windowTitle().isEmpty());
+      EXPECT_GE(janela->width(), QFontMetrics(janela->font()).horizontalAdvance(tela->windowTitle()))
+          << tela->windowTitle().toStdString();
+
+      // A CEP takes digits (and the dash of "00000-000"), nothing else.
+      for (TZQEdit* e : tela->findChildren<TZQEdit*>()) {
+        const auto* dc = dynamic_cast<TZQDataControl*>(e);
+        if (!dc || !dc->DataField().startsWith(QLatin1String("CEP"), Qt::CaseInsensitive)) continue;
+        SCOPED_TRACE(dc->DataField().toStdString());
+        e->clear();
+        e->insert(QStringLiteral("80420"));
+        e->insert(QStringLiteral("A"));
+        e->insert(QStringLiteral(" "));
+        EXPECT_EQ(e->text(), QStringLiteral("80420"));
+        e->insert(QStringLiteral("-090"));
+        EXPECT_EQ(e->text(), QStringLiteral("80420-090"));
+        e->clear();
+        ++ceps;
+      }
+      janela->close();
+      Settle();
     }
-    tela->close();
-    Settle();
   }
   EXPECT_GT(vistas, 0);
   EXPECT_GT(ceps, 0);
