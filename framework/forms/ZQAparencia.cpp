@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScreen>
@@ -41,7 +42,8 @@ QString semAtalho(const QString& texto) {
 
 bool candidato(QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }
 
-// The text with a mnemonic on the first free character (word starts first); empty when none is free.
+// The text with a mnemonic on its first free character (word starts first); without any when
+// none is free. The character taken joins usados.
 QString comAtalhoLivre(const QString& texto, QSet<QChar>* usados) {
   const QString limpo = semAtalho(texto);
   QList<qsizetype> inicios, outros;
@@ -133,7 +135,11 @@ void AjustaTamanho(QWidget* janela) {
   // A subwindow keeps its title bar and frame in its contents margins.
   const QMargins m = sub ? sub->contentsMargins() : QMargins();
   const QSize bordas(m.left() + m.right(), m.top() + m.bottom());
-  if (const QScreen* tela = moldura->screen()) alvo = alvo.boundedTo(tela->availableGeometry().size() - bordas);
+  // Within the MDI area a subwindow lives in, else within the screen.
+  QSize limite;
+  if (sub && sub->mdiArea()) limite = sub->mdiArea()->viewport()->size();
+  else if (const QScreen* tela = moldura->screen()) limite = tela->availableGeometry().size();
+  if (limite.isValid()) alvo = alvo.boundedTo(limite - bordas);
   moldura->resize(alvo + bordas);
 }
 

@@ -15,7 +15,7 @@ namespace zq {
 void DistribuiAtalhos(QWidget* janela);
 
 // Resizes the window (or the MDI subwindow around it) to at least what its contents ask
-// for and wide enough for its title, within the screen's available area.
+// for and wide enough for its title, within the screen's available area (the MDI area's).
 void AjustaTamanho(QWidget* janela);
 
 }  // namespace zq
