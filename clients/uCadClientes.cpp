@@ -189,6 +189,7 @@ void TfrmCadClientes::MontaEndereco() {
                           QStringLiteral("Esta cidade não está ativa, verifique!"), {}});
   edtCEP = b.EditBotao(QStringLiteral("CEP"), QStringLiteral("CEP:"), 11);
   edtCEP->setMaxLength(9);
+  edtCEP->SetSomenteNumeros(true, QStringLiteral("-"));  // typed as digits, shown as "00000-000"
   b.Linha();
   // Phones take landlines (10 digits) and mobiles (11): a fixed mask would hold only one of
   // them, so they are formatted when left.
@@ -491,77 +492,28 @@ void TfrmCadClientes::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
   ds.FieldByName(QStringLiteral("CD_USUARIO"))->SetValue(FCadUserInfo.Codigo);
 }
 
-namespace {
-// Thrown from inside the base save when the cards could not be written: the save's
-// transaction ends without a commit on the way out, and the base neither clears the form
-// nor closes it.
-struct TCartoesNaoGravados {
-  QString motivo;
-};
-}  // namespace
-
-void TfrmCadClientes::executeAfterSave() {
-  TfrmModeloCadastro::executeAfterSave();
-  if (!AtualizaStatusCartaoConvenio()) throw TCartoesNaoGravados{LastError()};
-}
-
-bool TfrmCadClientes::BitBtn1Click() {
-  const bool editando = Editando();
-  if (editando) {
-    if (!UpdateRecord(ZQDataSet1) || !UpdateRecord(dsUF)) return false;
-    if (!PossoGravar()) return false;
-  }
-  const TDigitado digitado = Digitado();
-  try {
-    if (TfrmModeloCadastro::BitBtn1Click()) {
-      AtualizaGridConvenios();  // the form is empty again (or closing)
-      return true;
-    }
-  } catch (const TCartoesNaoGravados& falha) {
-    zq::MsgError(QStringLiteral("Não foi possível gravar os convênios do cliente; nada foi gravado:\r\n%1")
-                     .arg(falha.motivo),
-                 this);
-  }
-  // The row was posted, but its transaction did not commit: what was typed comes back.
-  if (editando && !Editando()) RestauraDigitado(digitado);
+bool TfrmCadClientes::executeAfterSave() {
+  if (AtualizaStatusCartaoConvenio()) return true;
+  FFalhaCartoes = LastError();
   return false;
 }
 
-TfrmCadClientes::TDigitado TfrmCadClientes::Digitado() const {
-  TDigitado d;
-  if (ZQDataSet1->Active())
-    for (const QString& f : ZQDataSet1->FieldNames()) d.Campos.insert(f, ZQDataSet1->FieldByName(f)->Value());
-  d.UF = UF();
-  d.UF2 = UF2();
-  d.Responsavel = cbxResponsavel->currentIndex();
-  d.EnderecoResponsavel = grpEnderecoResponsavel->isEnabled();
-  const QStringList campos = cdsCartaoConvenio->FieldNames();
-  for (int row = 0; row < cdsCartaoConvenio->RecordCount(); ++row) {
-    QVariantList linha;
-    for (const QString& f : campos) linha << cdsCartaoConvenio->RowValue(row, f);
-    d.Cartoes << linha;
+bool TfrmCadClientes::BitBtn1Click() {
+  if (Editando()) {
+    if (!UpdateRecord(ZQDataSet1) || !UpdateRecord(dsUF)) return false;
+    if (!PossoGravar()) return false;
   }
-  return d;
-}
-
-void TfrmCadClientes::RestauraDigitado(const TDigitado& d) {
-  // Read again as the database has it (edit), or started again with its key (insert), so
-  // that the next save compares with what is stored; then the typing goes back on top.
-  if (!AbreRegistro(d.Campos.value(QStringLiteral("REGISTRO"))) || !Editando()) return;
-  for (auto it = d.Campos.cbegin(); it != d.Campos.cend(); ++it) ZQDataSet1->FieldByName(it.key())->SetValue(it.value());
-  for (TZQDataControl* c : DataControls(ZQDataSet1)) c->LoadFromField();
-  SetUF(QStringLiteral("UF"), d.UF);
-  SetUF(QStringLiteral("UF2"), d.UF2);
-  {
-    const QSignalBlocker bloqueio(cbxResponsavel);
-    cbxResponsavel->setCurrentIndex(d.Responsavel);
+  FFalhaCartoes.reset();
+  if (TfrmModeloCadastro::BitBtn1Click()) {
+    AtualizaGridConvenios();  // the form is empty again (or closing)
+    return true;
   }
-  AplicaTipoResponsavel();
-  grpEnderecoResponsavel->setEnabled(d.EnderecoResponsavel);
-  cdsCartaoConvenio->EmptyDataSet();
-  for (const QVariantList& linha : d.Cartoes) cdsCartaoConvenio->AppendRecord(linha);
-  cdsCartaoConvenio->First();
-  ProcuraRegistrosLockups();
+  // Told once the save's transaction is over.
+  if (FFalhaCartoes)
+    zq::MsgError(QStringLiteral("Não foi possível gravar os convênios do cliente; nada foi gravado:\r\n%1")
+                     .arg(*FFalhaCartoes),
+                 this);
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "data/zqtypes.h"
 
 #include <QDate>
+#include <optional>
 
 class QMenu;
 class QTabWidget;
@@ -137,7 +138,7 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   void ZQDataSet1AfterEdit(TZQDataSet& ds) override;
   void ZQDataSet1AntesDeGravar(TZQDataSet& ds) override;
   // Inside the save's transaction: the cards are written with the client or not at all.
-  void executeAfterSave() override;
+  bool executeAfterSave() override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
@@ -195,18 +196,6 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   // key; a super user may activate the client instead, which then opens for editing.
   void RecusaSeDesativado();
 
-  // What the user typed, kept while a save runs: a save whose transaction fails after the row
-  // was posted puts it all back on screen, cards included.
-  struct TDigitado {
-    QVariantMap Campos;
-    QString UF, UF2;
-    int Responsavel = 0;
-    bool EnderecoResponsavel = false;
-    QList<QVariantList> Cartoes;
-  };
-  TDigitado Digitado() const;
-  void RestauraDigitado(const TDigitado& d);
-
   QString FUFPesquisa;
   int FCidadePesquisa = 0;
   TDetalhesRespCliente FDadosResponsavelCliente;
@@ -214,4 +203,5 @@ class TfrmCadClientes : public TfrmModeloCadastro {
   TUserInfo FCadUserInfo;
   TStatusPaciente fStatusCliente = spNenhum;
   QList<QList<QWidget*>> FOrdemAbas;  // tab order of each tab
+  std::optional<QString> FFalhaCartoes;  // why the cards of the save under way were not written
 };

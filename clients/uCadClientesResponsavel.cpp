@@ -52,6 +52,7 @@ void TfrmCadClientes::MontaResponsavel() {
                                      QStringLiteral("Esta cidade não esta ativa, verifique"), {}});
   edtCEPResponsavel = g.EditBotao(QStringLiteral("CEP_RESPONSAVEL"), QStringLiteral("CEP:"), 11);
   edtCEPResponsavel->setMaxLength(9);
+  edtCEPResponsavel->SetSomenteNumeros(true, QStringLiteral("-"));  // typed as digits, shown as "00000-000"
   g.Linha();
   edtEnderecoResponsavel = g.Edit(QStringLiteral("ENDERECORES"), QStringLiteral("Endereço:"), 0, ecUpperCase);
   edtNumeroResponsavel = g.Edit(QStringLiteral("NUMERO_ENDERECO_RESPONSAVEL"), QStringLiteral("Número:"), 8, ecUpperCase);

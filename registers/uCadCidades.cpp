@@ -31,6 +31,7 @@ TfrmCadCidades::TfrmCadCidades(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
   cbUF = Campos().Combo(QStringLiteral("UF"), QStringLiteral("Estado:"), kEstados, {}, 6);
   cbUF->Required = true;
   edtCEP = Campos().Linha().Edit(QStringLiteral("CEP"), QStringLiteral("CEP:"), 10);
+  edtCEP->SetSomenteNumeros(true, QStringLiteral("-"));  // typed as digits, shown as "00000-000"
   edtOrgaoEmissor = Campos().Edit(QStringLiteral("ORGAO_EMISSOR"), QStringLiteral("Orgão emissor:"), 20,
                                   ecUpperCase);
   ZQSearch1->Setup(kPesquisa, {QStringLiteral("COD"), QStringLiteral("CIDADE"), QStringLiteral("UF")},

@@ -426,6 +426,34 @@ void TZQDataSet::Edit() {
   if (OnAfterEdit) OnAfterEdit(*this);
 }
 
+TZQDataSet::TEstado TZQDataSet::Estado() const {
+  TEstado e;
+  e.rows = d->rows;
+  e.view = d->view;
+  e.cur = d->cur;
+  e.state = d->state;
+  e.saved = d->saved;
+  e.buffer = d->buffer();
+  e.fields = FieldNames();
+  e.modified = d->modified;
+  return e;
+}
+
+bool TZQDataSet::RestauraEstado(const TEstado& e) {
+  if (!Active() || e.state == TDataSetState::dsInactive || e.fields != FieldNames()) return false;
+  d->rows = e.rows;
+  d->view = e.view;
+  d->cur = e.cur;
+  d->saved = e.saved;
+  for (size_t i = 0; i < d->fields.size(); ++i) d->fields[i]->FValue = e.buffer.value(static_cast<qsizetype>(i));
+  d->modified = e.modified;
+  setStateOf(*this, d->state, e.state, OnStateChange);
+  emit stateChanged();
+  emit rowsChanged();
+  emit recordChanged();
+  return true;
+}
+
 void TZQDataSet::Abort() { d->aborted = true; }
 bool TZQDataSet::Aborted() const { return d->aborted; }
 

@@ -147,6 +147,24 @@ class TZQDataSet : public QObject {
   bool Aborted() const;                   // the last post or delete was cancelled by Abort
   bool Modified() const;                  // a value changed since Append/Edit
 
+  // What a Post changes: the rows, the position, the record state, the values read at Edit
+  // and the current values. Taken before a Post whose transaction may still roll back and put
+  // back when it does, the dataset is as before the Post: the next Post compares with what is
+  // stored again, and a row that was being inserted is inserted again.
+  class TEstado {
+    friend class TZQDataSet;
+    QList<QVariantList> rows;
+    QList<int> view;
+    int cur = -1;
+    TDataSetState state = TDataSetState::dsInactive;
+    QVariantList saved, buffer;
+    QStringList fields;
+    bool modified = false;
+  };
+  TEstado Estado() const;
+  // False (and nothing changed) when the dataset was closed or reopened on other columns since.
+  bool RestauraEstado(const TEstado& estado);
+
   TZQField* FieldByName(const QString& name);  // null when there is no such column
   TZQField* FindField(const QString& name) { return FieldByName(name); }
   QStringList FieldNames() const;

@@ -234,12 +234,12 @@ namespace {
 // Applies the case, digits-only and length rules to what is typed or pasted.
 class TextRules : public QValidator {
  public:
-  TextRules(QObject* parent, TEditCharCase charCase, bool digitsOnly, int limit)
-      : QValidator(parent), FCase(charCase), FDigits(digitsOnly), FLimit(limit) {}
+  TextRules(QObject* parent, TEditCharCase charCase, bool digitsOnly, const QString& separators, int limit)
+      : QValidator(parent), FCase(charCase), FDigits(digitsOnly), FSeparators(separators), FLimit(limit) {}
   State validate(QString& input, int&) const override {
     if (FDigits) {
       for (QChar c : input)
-        if (!c.isDigit()) return Invalid;
+        if (!c.isDigit() && !FSeparators.contains(c)) return Invalid;
     }
     if (FLimit > 0 && Comprimento(input) > FLimit) return Invalid;
     if (FCase == ecUpperCase) input = input.toUpper();
@@ -261,6 +261,7 @@ class TextRules : public QValidator {
  private:
   TEditCharCase FCase;
   bool FDigits;
+  QString FSeparators;
   int FLimit;
 };
 
@@ -275,8 +276,9 @@ void TZQEdit::SetCharCase(TEditCharCase c) {
   updateValidator();
 }
 
-void TZQEdit::SetSomenteNumeros(bool on) {
+void TZQEdit::SetSomenteNumeros(bool on, const QString& separadores) {
   FSomenteNumeros = on;
+  FSeparadores = separadores;
   updateValidator();
 }
 
@@ -289,7 +291,7 @@ void TZQEdit::SetLimiteDeCaracteres(int limite) {
 void TZQEdit::updateValidator() {
   delete validator();
   const bool regras = FCharCase != ecNormal || FSomenteNumeros || FLimite > 0;
-  setValidator(regras ? new TextRules(this, FCharCase, FSomenteNumeros, FLimite) : nullptr);
+  setValidator(regras ? new TextRules(this, FCharCase, FSomenteNumeros, FSeparadores, FLimite) : nullptr);
 }
 
 void TZQEdit::SetEditMask(const QString& delphiMask) {

@@ -82,8 +82,9 @@ class TZQEdit : public QLineEdit, public TZQCaption {
 
   TEditCharCase CharCase() const { return FCharCase; }
   void SetCharCase(TEditCharCase c);
-  // Only digits can be typed (the base service KeySomenteNumeros).
-  void SetSomenteNumeros(bool on);
+  // Only digits can be typed (the base service KeySomenteNumeros), and the separators given
+  // ("-" for a CEP shown as "00000-000"), so that a formatted value can be typed and edited.
+  void SetSomenteNumeros(bool on, const QString& separadores = {});
   bool SomenteNumeros() const { return FSomenteNumeros; }
 
   // The most characters the edit takes (0: no limit); a text of digits and document
@@ -105,6 +106,7 @@ class TZQEdit : public QLineEdit, public TZQCaption {
   void updateValidator();
   TEditCharCase FCharCase = ecNormal;
   bool FSomenteNumeros = false;
+  QString FSeparadores;
   int FLimite = 0;
   zq::TZQEditMask FMask;
 };

@@ -303,8 +303,11 @@ bool TfrmModeloCadastro::BitBtn1Click() {
     }
   }
   if (!possoGravarCadastro()) return false;
+  // What the dataset goes back to when nothing is written: the typing, and the values read.
+  const TZQDataSet::TEstado antes = ZQDataSet1->Estado();
+  const QVariant codigoAntes = FCodigoGravado;
   FGravandoNovo = ZQDataSet1->State() == TDataSetState::dsInsert;
-  bool gravou = false, ok = false;
+  bool gravou = false, recusou = false, ok = false;
   QString commitError;
   {
     // Messages wait until the transaction is over: nothing stays locked while the user reads.
@@ -314,18 +317,24 @@ bool TfrmModeloCadastro::BitBtn1Click() {
       gravou = ZQDataSet1->Post();
       if (gravou) {
         FCodigoGravado = ZQDataSet1->FieldByName(FCampoChave) ? ZQDataSet1->FieldByName(FCampoChave)->Value() : QVariant();
-        executeAfterSave();
-        ok = transacao.Commit(&commitError);
+        recusou = !executeAfterSave();
+        if (!recusou) ok = transacao.Commit(&commitError);
       }
     }
   }
   FGravandoNovo = false;
   if (!ok) {
+    // The transaction rolled back: the row is again as the user left it, still to be saved.
+    const bool conflito = ZQDataSet1->Conflito();
+    const bool naoGravou = ZQDataSet1->State() != TDataSetState::dsBrowse;
+    ZQDataSet1->RestauraEstado(antes);
+    FCodigoGravado = codigoAntes;
+    if (recusou) return false;  // the hook has told the user why
     if (gravou) {
       zq::MsgError(QStringLiteral("Não foi possível gravar o registro:\r\n%1").arg(commitError), this);
-    } else if (ZQDataSet1->Conflito()) {
+    } else if (conflito) {
       perguntaRecarga();
-    } else if (ZQDataSet1->State() != TDataSetState::dsBrowse) {
+    } else if (naoGravou) {
       MostraFalhaGravacao(ZQDataSet1);
     }
     return false;

@@ -96,8 +96,12 @@ class TfrmModeloCadastro : public TfrmModeloMdiChild {
   virtual bool HaAlteracoes() const;
 
  protected:
-  // Hooks, in slot order.
-  virtual void executeAfterSave() {}
+  // Hooks, in slot order. executeAfterSave runs inside the save's transaction, after the row
+  // was written: false rolls it all back, leaves the form as it was before the save (the
+  // typing, the insert or edit state, the values read) and the save returns false; the base
+  // shows no message, so the screen tells the user why (after the save, out of the
+  // transaction, when it can).
+  virtual bool executeAfterSave() { return true; }
   virtual void executeAfterDelete() {}
   virtual void executeBeforeSave() {}
   virtual void executeBeforeDelete() {}

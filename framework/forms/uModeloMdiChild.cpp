@@ -1,5 +1,6 @@
 #include "uModeloMdiChild.h"
 
+#include "ZQAparencia.h"
 #include "ZQControls.h"
 #include "ZQDBGrid.h"
 #include "ZQDialogs.h"
@@ -61,6 +62,14 @@ void TfrmModeloMdiChild::SetHeightForm(int height) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
     sub->resize(sub->width(), height + (sub->height() - this->height()));
   resize(width(), height);
+}
+
+void TfrmModeloMdiChild::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (FAparenciaAjustada) return;
+  FAparenciaAjustada = true;
+  zq::DistribuiAtalhos(this);
+  zq::AjustaTamanho(this);
 }
 
 void TfrmModeloMdiChild::closeEvent(QCloseEvent* e) {

@@ -113,6 +113,9 @@ class TfrmModeloMdiChild : public QWidget, public TZQBaseServices {
   // Asked before the form closes; false keeps it open.
   virtual bool PodeFechar() { return true; }
   void keyPressEvent(QKeyEvent* e) override;  // Enter: next control; Esc: close
+  // The first show gives the controls mnemonics of their own and sizes the window to show
+  // its fields and title whole (ZQAparencia.h).
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   // Runs the checks of leaving a control; false when the focus was put back on it.
   bool ExecutaSaida(QWidget* control);
@@ -123,6 +126,7 @@ class TfrmModeloMdiChild : public QWidget, public TZQBaseServices {
   bool FModal = false;
   bool FAberturaRecusada = false;
   bool FFechando = false;
+  bool FAparenciaAjustada = false;
   bool FNaSaida = false;
   QPointer<QWidget> FProximo;   // where the focus goes during an exit
   QPointer<QWidget> FRefoco;    // a queued FocarCampo

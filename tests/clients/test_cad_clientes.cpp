@@ -1040,3 +1040,129 @@ TEST_F(ClientesDemo, DemoValuesAreTheDropDownsOwn) {
               0)
         << coluna;
 }
+
+namespace {
+
+// Two workstations on the loopback server: this one (the host's connection) works on the
+// client form; the other writes through a dataset and a statement of its own connection, as
+// its client form would.
+class CadClientesServer : public CartoesClientes {
+ protected:
+  void SetUp() override {
+    ZQ_REQUIRE_TEST_SERVER();
+    noServidor = true;
+    CartoesClientes::SetUp();
+    if (HasFatalFailure()) return;
+    QString error;
+    ASSERT_TRUE(OpenOnTestServer(dbTarget, kOutra, &error)) << error.toStdString();
+  }
+  void TearDown() override {
+    CartoesClientes::TearDown();
+    CloseDatabase(kOutra);
+  }
+  QSqlDatabase outra() const { return QSqlDatabase::database(kOutra, false); }
+  // The other workstation opens the client, sets a column and saves.
+  void OutraGrava(int registro, const QString& coluna, const QString& valor) {
+    TZQDataSet ds;
+    ds.SetConnection(outra());
+    ds.SetCommandText(QStringLiteral("SELECT * FROM CLIENTES WHERE REGISTRO = :REGISTRO"));
+    ds.ParamByName(QStringLiteral("REGISTRO"))->SetValue(registro);
+    QString error;
+    ASSERT_TRUE(ds.Open(&error)) << error.toStdString();
+    ds.FieldByName(coluna)->SetValue(valor);
+    ASSERT_TRUE(ds.Post(&error)) << error.toStdString();
+  }
+  static inline const QString kOutra = QStringLiteral("estacao_b");
+};
+
+}  // namespace
+
+TEST_F(CadClientesServer, ALaterSaveNeverUndoesAnotherWorkstationsChange) {
+  const QString conflito = QStringLiteral("alterado por outra estação de trabalho");
+  Type(form->ZQDBEdtBtn1, "1");
+  Leave(form->ZQDBEdtBtn1);
+  ASSERT_EQ(form->ZQDataSet1->State(), TDataSetState::dsEdit);
+  const QString cpf = form->edtCPF->text();
+  ASSERT_EQ(cpf, QStringLiteral("529.982.247-25"));
+  Type(form->edtPai, "PEDRO HENRIQUE DA SILVA");
+  AdicionaCartao(2731, "U-100");
+  // The other workstation changes another column of the same client and adds a card.
+  OutraGrava(1, QStringLiteral("BAIRRO"), QStringLiteral("BATEL"));
+  Exec(outra(), "INSERT INTO INT_CONVENIOS_CLIENTE (CD_CLIENTE, CD_CONVENIO, NM_TITULAR, MATRICULA) "
+                "VALUES (1, 2, 'O MESMO', 'P-B')");
+
+  // Refused (the row holds values other than those read here): kept as typed, nothing written.
+  dialogs.Clear();
+  dialogs.Answer(DlgButton::No);
+  Grava(form);
+  ASSERT_EQ(dialogs.Count(), 1) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(dialogs.Last().kind, DlgKind::Confirmation);
+  EXPECT_TRUE(dialogs.Last().text.contains(conflito)) << dialogs.Last().text.toStdString();
+  EXPECT_EQ(Coluna(1, "PAI"), QVariant("PEDRO DA SILVA"));
+  EXPECT_EQ(Coluna(1, "BAIRRO"), QVariant("BATEL"));
+  EXPECT_EQ(Cartoes(1), (QStringList{"2:P-B:O MESMO:", "3:ST-100:O MESMO:31/12/2030"}));
+  EXPECT_EQ(form->ZQDataSet1->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(form->edtPai->text(), QStringLiteral("PEDRO HENRIQUE DA SILVA"));
+  EXPECT_EQ(form->edtCPF->text(), cpf) << "shown as it was typed, not as it would have been stored";
+  EXPECT_EQ(form->edtBairro->text(), QStringLiteral("CENTRO"));
+  EXPECT_EQ(Lista(), (QStringList{"3:ST-100:V", "2731:U-100:I"}));
+
+  // Reloaded: the other workstation's change and card show, this one's typing is gone.
+  dialogs.Answer(DlgButton::Yes);
+  Grava(form);
+  ASSERT_EQ(dialogs.Count(), 2) << dialogs.Texts().join('|').toStdString();
+  EXPECT_TRUE(dialogs.Last().text.contains(conflito));
+  EXPECT_EQ(form->ZQDataSet1->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(form->edtBairro->text(), QStringLiteral("BATEL"));
+  EXPECT_EQ(form->edtPai->text(), QStringLiteral("PEDRO DA SILVA"));
+  EXPECT_EQ(form->edtCPF->text(), cpf);
+  QStringList lista = Lista();
+  lista.sort();
+  EXPECT_EQ(lista, (QStringList{"2:P-B:V", "3:ST-100:V"}));
+
+  // Typed again and saved: both workstations' changes and cards stay.
+  Type(form->edtPai, "PEDRO HENRIQUE DA SILVA");
+  AdicionaCartao(2731, "U-100");
+  Grava(form);
+  EXPECT_EQ(dialogs.Count(), 2) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(Coluna(1, "PAI"), QVariant("PEDRO HENRIQUE DA SILVA"));
+  EXPECT_EQ(Coluna(1, "BAIRRO"), QVariant("BATEL"));
+  EXPECT_EQ(Coluna(1, "CPF_CLI"), QVariant(kCpfJose));
+  EXPECT_EQ(Cartoes(1), (QStringList{"2:P-B:O MESMO:", "3:ST-100:O MESMO:31/12/2030", "2731:U-100:O MESMO:"}));
+}
+
+// The save is conditioned on every value this workstation read, not on who touched the row:
+// a change of any column read refuses it, a write that left the values as read does not.
+TEST_F(CadClientesServer, ASaveIsRefusedOnlyWhenAValueReadHereChanged) {
+  struct Caso {
+    const char* nome;
+    const char* outra;  // the other workstation's statement
+    bool recusa;
+    QVariantList gravado;  // PAI, MAE, BAIRRO afterwards
+  };
+  const QList<Caso> casos = {
+      {"a column this workstation did not change", "SET MAE = 'MARIA S. DA SILVA'", true,
+       {"PEDRO DA SILVA", "MARIA S. DA SILVA", "CENTRO"}},
+      {"the column this workstation changed", "SET PAI = 'PEDRO SILVA'", true,
+       {"PEDRO SILVA", "MARIA DA SILVA", "CENTRO"}},
+      {"a column written back with the value read", "SET BAIRRO = 'CENTRO'", false,
+       {"PEDRO HENRIQUE DA SILVA", "MARIA DA SILVA", "CENTRO"}},
+  };
+  const QString linha = QStringLiteral("SELECT PAI, MAE, BAIRRO FROM CLIENTES WHERE REGISTRO = 1");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(db(), "UPDATE CLIENTES SET PAI = 'PEDRO DA SILVA', MAE = 'MARIA DA SILVA' WHERE REGISTRO = 1");
+    Type(form->ZQDBEdtBtn1, "1");
+    Leave(form->ZQDBEdtBtn1);
+    ASSERT_EQ(form->ZQDataSet1->State(), TDataSetState::dsEdit);
+    Type(form->edtPai, "PEDRO HENRIQUE DA SILVA");
+    Exec(outra(), QStringLiteral("UPDATE CLIENTES %1 WHERE REGISTRO = 1").arg(QString::fromUtf8(c.outra)));
+    dialogs.Clear();
+    if (c.recusa) dialogs.Answer(DlgButton::No);
+    Grava(form);
+    EXPECT_EQ(dialogs.Count(), c.recusa ? 1 : 0) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(Rows(linha).value(0), c.gravado);
+    form->LimpaCadastro();
+    Settle();
+  }
+}

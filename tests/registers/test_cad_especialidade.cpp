@@ -36,7 +36,10 @@ class TracedEspecialidade : public TfrmCadEspecialidade {
       ds.Abort();
     }
   }
-  void executeAfterSave() override { trace << QStringLiteral("afterSave"); }
+  bool executeAfterSave() override {
+    trace << QStringLiteral("afterSave");
+    return true;
+  }
   bool possoExcluirCadastro() override {
     trace << QStringLiteral("possoExcluir");
     return true;

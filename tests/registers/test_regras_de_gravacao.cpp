@@ -321,6 +321,69 @@ TEST_F(RegrasDeGravacao, SearchesIgnoreAccentsAndCaseAndShowFlagsInWords) {
   EXPECT_EQ(dlg.Grid()->item(0, 2)->text(), QStringLiteral("Sim"));
 }
 
+namespace {
+// A screen whose save writes a row of its own after the record, and can refuse the save there.
+class EspecialidadeComGancho : public TfrmCadEspecialidade {
+ public:
+  bool recusa = true;
+
+ protected:
+  bool executeAfterSave() override {
+    if (!ExecQuery(QStringLiteral("INSERT INTO GLO_ESPECIALIDADES VALUES (99, 'DO GANCHO', 'T')"))) return false;
+    if (recusa) MsgWarning(QStringLiteral("Recusada pela tela"), this);
+    return !recusa;
+  }
+};
+}  // namespace
+
+// A hook that refuses after the row was written: nothing stays written, the form is as the
+// user left it, and the next save writes from there (a new row inserted, a row edited over
+// the values read when it was opened).
+TEST_F(RegrasDeGravacao, ASaveHookThatRefusesRollsBackAndKeepsTheFormAsItWas) {
+  Exec(db(), QStringLiteral("INSERT INTO GLO_ESPECIALIDADES VALUES (1, 'CARDIOLOGIA', 'T')"));
+  const QString linhas = QStringLiteral("SELECT CD_ESPECIALIDADE, NM_ESPECIALIDADE FROM GLO_ESPECIALIDADES ORDER BY 1");
+  auto* form = Open<EspecialidadeComGancho>();
+  struct Caso {
+    const char* nome;
+    QString chave;  // empty: a new row
+    TDataSetState estado;
+    QList<QVariantList> gravadas;
+  };
+  const QList<Caso> casos = {
+      {"a new row", {}, TDataSetState::dsInsert,
+       {{1, QStringLiteral("CARDIOLOGIA")}, {2, QStringLiteral("ORTOPEDIA")}, {99, QStringLiteral("DO GANCHO")}}},
+      {"an existing row", QStringLiteral("1"), TDataSetState::dsEdit,
+       {{1, QStringLiteral("ORTOPEDIA")}, {99, QStringLiteral("DO GANCHO")}}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(db(), QStringLiteral("DELETE FROM GLO_ESPECIALIDADES WHERE CD_ESPECIALIDADE <> 1"));
+    Exec(db(), QStringLiteral("UPDATE GLO_ESPECIALIDADES SET NM_ESPECIALIDADE = 'CARDIOLOGIA'"));
+    const QList<QVariantList> antes = Rows(linhas);
+    if (c.chave.isEmpty()) PressEnter(form->ZQDBEdtBtn1);
+    else Abre(form, c.chave);
+    Settle();
+    ASSERT_EQ(form->ZQDataSet1->State(), c.estado);
+    const QString chave = form->ZQDBEdtBtn1->Value();
+    Type(form->ZQDBEdit1, QStringLiteral("ORTOPEDIA"));
+    form->recusa = true;
+    dialogs.Clear();
+    EXPECT_FALSE(form->BitBtn1Click());
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Recusada pela tela")}) << "the base adds no message";
+    EXPECT_EQ(Rows(linhas), antes);
+    EXPECT_EQ(form->ZQDataSet1->State(), c.estado);
+    EXPECT_EQ(form->ZQDBEdtBtn1->Value(), chave);
+    EXPECT_EQ(form->ZQDBEdit1->Value(), QStringLiteral("ORTOPEDIA"));
+    EXPECT_TRUE(form->HaAlteracoes());
+
+    form->recusa = false;
+    dialogs.Clear();
+    EXPECT_TRUE(form->BitBtn1Click());
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Rows(linhas), c.gravadas);
+  }
+}
+
 class MigracaoUnicidade : public DatabaseTest {};
 
 TEST_F(MigracaoUnicidade, RefusesToRunOverDuplicateRowsNamingThemAndRunsOnceTheyAreRight) {

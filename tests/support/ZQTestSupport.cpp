@@ -123,13 +123,22 @@ QString Metadados(const QString& path) {
 }
 
 void DatabaseTest::SetUp() {
-  ASSERT_TRUE(tempDir.isValid());
-  dbPath = CopyTemplate(tempDir.path());
-  ASSERT_FALSE(dbPath.isEmpty());
   QString error;
-  ConnectionTarget target;
-  target.path = dbPath;
-  ASSERT_TRUE(OpenDatabase(target, DbCredentials{}, kConn, &error)) << error.toStdString();
+  if (noServidor) {
+    ASSERT_TRUE(TestServer());
+    serverDir.emplace(QDir(TestServer()->dir).filePath(QStringLiteral("teste-XXXXXX")));
+    dbTarget = ServerTemplateCopy(*serverDir);
+    ASSERT_FALSE(dbTarget.isEmpty());
+    dbPath = dbTarget.mid(TestServer()->hostPort.size() + 1);
+    ASSERT_TRUE(OpenOnTestServer(dbTarget, kConn, &error)) << error.toStdString();
+  } else {
+    ASSERT_TRUE(tempDir.isValid());
+    dbPath = dbTarget = CopyTemplate(tempDir.path());
+    ASSERT_FALSE(dbPath.isEmpty());
+    ConnectionTarget target;
+    target.path = dbPath;
+    ASSERT_TRUE(OpenDatabase(target, DbCredentials{}, kConn, &error)) << error.toStdString();
+  }
   host = std::make_unique<TTestHost>(kConn);
   ASSERT_TRUE(host->IniciarSessao(usuario, sistema, &error)) << error.toStdString();
   SetHost(host.get());

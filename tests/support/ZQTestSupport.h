@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace zq::test {
 
@@ -77,7 +78,9 @@ QString Programa(const QString& nome);
 QString Metadados(const QString& path);
 
 // Fixture: a fresh embedded copy of the template opened as kConn, with a test host logged
-// in as the administrator (user 1) in system 1, installed as the current host.
+// in as the administrator (user 1) in system 1, installed as the current host. With
+// noServidor set before SetUp the copy lies in the test server's folder and kConn reaches it
+// through the server (a fixture that sets it checks ZQ_REQUIRE_TEST_SERVER first).
 class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -86,7 +89,10 @@ class DatabaseTest : public ::testing::Test {
   QSqlDatabase db() const { return QSqlDatabase::database(kConn, false); }
 
   QTemporaryDir tempDir;
+  std::optional<QTemporaryDir> serverDir;
+  bool noServidor = false;
   QString dbPath;
+  QString dbTarget;  // what opened kConn: the path, or "host/port:path" on the server
   std::unique_ptr<TTestHost> host;
   int sistema = 1;  // set before SetUp to log in to another system
   int usuario = 1;
