@@ -1,9 +1,10 @@
-// The label generator: its text functions on a text from the input, and whole label files
-// for a list of labels written into a temporary folder with sending off. Every file must be
+// The label generator: the input line parser and the text functions on texts from the input,
+// and whole label files for a list of labels written into a temporary folder with sending off. Every file must be
 // header, six command lines a label and footer, each line ended by CR LF and by nothing else.
 #include "FuzzCheck.h"
 #include "labels/EstGeraEtiquetas.h"
 #include "labels/EtqCp1252.h"
+#include "labels/EtqEntrada.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +40,20 @@ void ConfereTexto(const QString& t, int tamanho) {
   ZQ_FUZZ_CHECK(EtqParaCp1252(t).size() == pontos, t);
 }
 
+// A line the input parser accepts holds five fields and a barcode of 0 or more, and the same
+// label written back as a line reads the same.
+void ConfereLinha(const QByteArray& bruto) {
+  TEtqLinha e;
+  if (!EtqLeLinha(bruto, e).isEmpty()) return;
+  ZQ_FUZZ_CHECK(e.barcode >= 0, QString::fromUtf8(bruto));
+  QStringList campos(std::begin(e.campos), std::end(e.campos));
+  campos << QString::number(e.barcode);
+  TEtqLinha de_novo;
+  ZQ_FUZZ_CHECK(EtqLeLinha(campos.join(u'\t').toUtf8(), de_novo).isEmpty(), QString::fromUtf8(bruto));
+  for (int i = 0; i < 5; ++i) ZQ_FUZZ_CHECK(de_novo.campos[i] == e.campos[i], e.campos[i]);
+  ZQ_FUZZ_CHECK(de_novo.barcode == e.barcode, QString::number(e.barcode));
+}
+
 void ConfereArquivo(const QString& caminho, int etiquetas) {
   QFile f(caminho);
   ZQ_FUZZ_CHECK(f.open(QIODevice::ReadOnly), caminho);
@@ -63,6 +78,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   ConfereTexto(QString::fromUtf8(in.ConsumeRandomLengthString(64)), in.ConsumeIntegralInRange(1, 40));
+  const std::string linha = in.ConsumeRandomLengthString(200);
+  ConfereLinha(QByteArray(linha.data(), static_cast<qsizetype>(linha.size())));
 
   const int cliente = in.PickValueInArray({0, 1, 28});
   TSistemaFixo sistema(TEtqOpcoes{gPasta->path() + u'/', TEtqEnvio::Nenhum, TEtqDialeto::Posix});

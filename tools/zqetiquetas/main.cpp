@@ -2,22 +2,16 @@
 // checked (see kAjuda). A bad line stops the run before anything is written.
 
 #include "labels/EstGeraEtiquetas.h"
+#include "labels/EtqEntrada.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTextStream>
 #include <vector>
 
 namespace {
-
-struct TLinhaEtiqueta {
-  QString campos[5];
-  qint64 barcode = 0;
-};
 
 const char kAjuda[] =
     "Uso: zqetiquetas --customer N --printer ENDERECO [--dir PASTA] [--no-send]\n"
@@ -47,26 +41,6 @@ const char kUso[] = "uso: zqetiquetas --customer N --printer ENDERECO [--dir PAS
 void Erro(const QString& mensagem) {
   QTextStream err(stderr);
   err << mensagem << '\n';
-}
-
-// Parses one input line; an empty text on success, else what is wrong with it.
-QString LeLinha(const QByteArray& bruto, TLinhaEtiqueta& etiqueta) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString linha = utf8(bruto);
-  if (utf8.hasError()) return QStringLiteral("texto que não é UTF-8 válido");
-  const QStringList campos = linha.split(u'\t');
-  if (campos.size() != 6)
-    return QStringLiteral("esperados 6 campos separados por tabulação, encontrados %1")
-        .arg(campos.size());
-  for (int i = 0; i < 5; ++i) etiqueta.campos[i] = campos[i];
-  static const QRegularExpression algarismos(QStringLiteral("^[0-9]+$"));
-  const QString barcode = campos[5].trimmed();
-  bool ok = algarismos.match(barcode).hasMatch();
-  if (ok) etiqueta.barcode = barcode.toLongLong(&ok);
-  if (!ok)
-    return QStringLiteral("código de barras \"%1\" inválido: deve ser um número inteiro de 0 em diante")
-        .arg(campos[5]);
-  return {};
 }
 
 }  // namespace
@@ -143,7 +117,7 @@ int main(int argc, char** argv) {
   QByteArray dados = entrada.readAll();
   if (dados.endsWith('\n')) dados.chop(1);
 
-  std::vector<TLinhaEtiqueta> etiquetas;
+  std::vector<TEtqLinha> etiquetas;
   int ruins = 0;
   if (!dados.isEmpty()) {
     const QList<QByteArray> linhas = dados.split('\n');
@@ -151,8 +125,8 @@ int main(int argc, char** argv) {
     for (qsizetype i = 0; i < linhas.size(); ++i) {
       QByteArray bruto = linhas[i];
       if (bruto.endsWith('\r')) bruto.chop(1);
-      TLinhaEtiqueta etiqueta;
-      const QString problema = LeLinha(bruto, etiqueta);
+      TEtqLinha etiqueta;
+      const QString problema = EtqLeLinha(bruto, etiqueta);
       if (problema.isEmpty()) {
         etiquetas.push_back(std::move(etiqueta));
       } else {
@@ -172,7 +146,7 @@ int main(int argc, char** argv) {
     for (const QString& aviso : gerador.Avisos()) Erro(QStringLiteral("aviso: ") + aviso);
   };
   try {
-    for (const TLinhaEtiqueta& e : etiquetas)
+    for (const TEtqLinha& e : etiquetas)
       gerador.AdicionaEtiqueta(e.campos[0], e.campos[1], e.campos[2], e.campos[3], e.campos[4],
                                e.barcode);
     avisa();
