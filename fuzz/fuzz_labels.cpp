@@ -1,6 +1,7 @@
 // The label generator: the input line parser and the text functions on texts from the input,
-// and whole label files for a list of labels written into a temporary folder with sending off. Every file must be
-// header, six command lines a label and footer, each line ended by CR LF and by nothing else.
+// and whole label files for a list of labels written into a temporary folder with sending off.
+// Every file must be header, six command lines a label and footer, each line ended by CR LF
+// and by nothing else.
 #include "FuzzCheck.h"
 #include "labels/EstGeraEtiquetas.h"
 #include "labels/EtqCp1252.h"
