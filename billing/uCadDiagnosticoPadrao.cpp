@@ -72,6 +72,7 @@ TfrmCadDiagnosticoPadrao::TfrmCadDiagnosticoPadrao(QWidget* AOwner) : TfrmModelo
     f.setFontFamilies({t});
     aplica(f);
   });
+  FTextoLido = edtTexto->toHtml();
   connect(edtTexto, &QTextEdit::currentCharFormatChanged, this, [this] { mostraFormato(); });
   connect(edtTexto, &QTextEdit::cursorPositionChanged, this, [this] { mostraFormato(); });
 }

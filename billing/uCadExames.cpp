@@ -61,6 +61,17 @@ TfrmCadExames::TfrmCadExames(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
   lkpArea = l[0];
   lkpObservacao = l[1];
   lkpDiagnostico = l[2];
+  // A new setting starts with the catalogue's name of the exam.
+  connect(ZQDataSet1, &TZQDataSet::fieldChanged, this, [this](const QString& campo) {
+    if (campo.compare(QLatin1String("CD_EXAME"), Qt::CaseInsensitive) != 0 ||
+        ZQDataSet1->State() != TDataSetState::dsInsert ||
+        !ZQDataSet1->FieldByName(QStringLiteral("NM_EXAME"))->AsString().isEmpty())
+      return;
+    const QString nome = ResultValue(QStringLiteral("SELECT DESCRICAO FROM EXAME WHERE CODIGO = %d"),
+                                     {ZQDataSet1->FieldByName(QStringLiteral("CD_EXAME"))->AsInteger()}, QMetaType::QString)
+                             .toString();
+    if (!nome.isEmpty()) ZQDataSet1->FieldByName(QStringLiteral("NM_EXAME"))->SetValue(nome);
+  });
   lkpArea->OnButtonEditClick = [this] { abreCadastro<TfrmCadAreaExame>(lkpArea); };
   lkpObservacao->OnButtonEditClick = [this] { abreCadastro<TfrmCadObservacaoExame>(lkpObservacao); };
   lkpDiagnostico->OnButtonEditClick = [this] { abreCadastro<TfrmCadDiagnosticoPadrao>(lkpDiagnostico); };
@@ -74,14 +85,6 @@ void TfrmCadExames::abreCadastro(TZQLockup* lookup) {
   lkpDiagnostico->FindRecord(false);
 }
 
-void TfrmCadExames::ZQDataSet1NewRecord(TZQDataSet& ds) {
-  TfrmModeloCadastro::ZQDataSet1NewRecord(ds);
-  // A new setting starts with the catalogue's name of the exam.
-  const QString nome = ResultValue(QStringLiteral("SELECT DESCRICAO FROM EXAME WHERE CODIGO = %d"),
-                                   {ds.FieldByName(QStringLiteral("CD_EXAME"))->AsInteger()}, QMetaType::QString)
-                           .toString();
-  if (!nome.isEmpty()) ds.FieldByName(QStringLiteral("NM_EXAME"))->SetValue(nome);
-}
 
 void TfrmCadExames::ZQDataSet1AfterEdit(TZQDataSet& ds) {
   TfrmModeloCadastro::ZQDataSet1AfterEdit(ds);

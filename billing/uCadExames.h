@@ -13,7 +13,6 @@ class TfrmCadExames : public TfrmModeloCadastro {
   TZQLockup* lkpDiagnostico;
 
  protected:
-  void ZQDataSet1NewRecord(TZQDataSet& ds) override;
   void ZQDataSet1AfterEdit(TZQDataSet& ds) override;
   bool possoGravarCadastro() override;
 

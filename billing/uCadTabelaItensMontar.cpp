@@ -164,7 +164,6 @@ void TfrmCadTabelaItensMontar::montaTela() {
   edtCdItem->OnButtonClick = [this] {
     if (srcItem->Show()) edtCdItemExit();
   };
-  SetControleSemValidacao(edtCdItem);  // its own exit decides
   OnExit(edtCdItem, [this] { edtCdItemExit(); });
   edtCdItemTxt = b.Edit(QStringLiteral("CD_ITEM_TXT"), S("Código TUSS/Item:"), 12);
   OnExit(edtCdItemTxt, [this] {
@@ -356,16 +355,19 @@ void TfrmCadTabelaItensMontar::montaTela() {
 
 void TfrmCadTabelaItensMontar::selecionaTabela() {
   FCD_GRUPO = -1;
-  SetCD_TISS(QString());
   const int tabela = lkpTabela->text().trimmed().toInt();
   bool ok = true;
   if (fInfoTabela.Codigo != tabela) fInfoTabela = FatGetInfoTabelaFaturamento(*this, tabela, &ok);
   if (!ok) {
     zq::MsgInformation(NaoFoiPossivelVerificar(QStringLiteral("a tabela %1").arg(tabela), LastError()), this);
     fInfoTabela = {};
+  }
+  FTabelaEscolhida = fInfoTabela.Codigo;
+  SetCD_TISS(QString());
+  if (!ok) {
+    AtualizaGrid(false, false);
     return;
   }
-  FTabelaEscolhida = tabela;
   memTabela->FieldByName(QStringLiteral("CD_GRUPO"))->SetValue(fInfoTabela.CdGrupo);
   if (fInfoTabela.CdTiss > 0) carregaCodigoDominioTiss(fInfoTabela.CdTiss);
   const QString grupo = fInfoTabela.CdGrupo;
@@ -497,13 +499,12 @@ void TfrmCadTabelaItensMontar::EditaItem() {
 // Item
 
 void TfrmCadTabelaItensMontar::edtCdItemExit() {
-  if (TestaPosicaoControle(edtCdItem, ActiveControl()) && ActiveControl() != edtCdItem) return;
+  const QString texto = edtCdItem->Value().trimmed();
+  if (texto.isEmpty()) return;
   if (FTabelaEscolhida <= 0) {
     recusa(S("Escolha a tabela antes do item, verifique!"), lkpTabela);
     return;
   }
-  const QString texto = edtCdItem->Value().trimmed();
-  if (texto.isEmpty()) return;
   int codigo = texto.toInt();
   FSuspenso = true;
   if (codigo == 0) codigo = GeraProximoRegistro(*dsItem, QStringLiteral("CD_ITEM"));

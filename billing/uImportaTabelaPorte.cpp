@@ -35,7 +35,7 @@ TfrmImportaTabelaPorte::TfrmImportaTabelaPorte(QWidget* AOwner, int CD_TABELA)
   lkpDestino->ActiveRecordField = QStringLiteral("FL_ATIVO");
   SetEditSomenteLeitura(lkpDestino);
   b.Linha();
-  lkpOrigem = b.Lockup(QStringLiteral("CD_TABELA_ORIGEM"), S("Tabela de origem:"), kTabela.arg(-1),
+  lkpOrigem = b.Lockup(QStringLiteral("CD_TABELA_ORIGEM"), S("Tabela de origem:"), Format(kTabela, {-1}),
                        QStringLiteral("NM_CONF_TABELA;TP_TABELA"));
   lkpOrigem->ActiveRecordField = QStringLiteral("FL_ATIVO");
   lkpOrigem->SetMessages({S("O registro informado não foi encontrado, verifique!"), S("Registro não localizado!"),
@@ -65,7 +65,7 @@ TfrmImportaTabelaPorte::TfrmImportaTabelaPorte(QWidget* AOwner, int CD_TABELA)
 
   AppendTabelas({memTabelas});
   lkpDestino->SetKey(QString::number(FDestino));
-  lkpOrigem->CommandText = kTabela.arg(lkpDestino->Found() ? FDestino : -1);
+  lkpOrigem->CommandText = Format(kTabela, {lkpDestino->Found() ? FDestino : -1});
   if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
   ShowModal();
 }
