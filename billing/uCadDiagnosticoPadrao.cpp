@@ -138,6 +138,11 @@ void TfrmCadDiagnosticoPadrao::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
   if (edtTexto->toHtml() != FTextoLido) ds.FieldByName(QStringLiteral("TEXTO"))->SetValue(edtTexto->toHtml());
 }
 
+void TfrmCadDiagnosticoPadrao::ZQDataSet1AfterPost(TZQDataSet& ds) {
+  FTextoLido = edtTexto->toHtml();
+  TfrmModeloCadastro::ZQDataSet1AfterPost(ds);
+}
+
 bool TfrmCadDiagnosticoPadrao::eventFilter(QObject* watched, QEvent* e) {
   if (watched == edtTexto && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);

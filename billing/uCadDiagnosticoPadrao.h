@@ -28,6 +28,7 @@ class TfrmCadDiagnosticoPadrao : public TfrmModeloCadastro {
   void ZQDataSet1NewRecord(TZQDataSet& ds) override;
   void ZQDataSet1AfterEdit(TZQDataSet& ds) override;
   void ZQDataSet1AntesDeGravar(TZQDataSet& ds) override;
+  void ZQDataSet1AfterPost(TZQDataSet& ds) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

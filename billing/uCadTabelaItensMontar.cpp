@@ -278,6 +278,15 @@ void TfrmCadTabelaItensMontar::montaTela() {
   OnExit(lkpBrasLab, [this] {
     if (!lkpBrasLab->Found()) return;
     dsItem->FieldByName(QStringLiteral("NM_LABORATORIO"))->SetValue(lkpBrasLab->GetResultValue(0));
+    // Item and presentation belong to a laboratory: another one clears them.
+    TZQField* lab = dsItem->FieldByName(QStringLiteral("BRAS_LAB"));
+    if (lab->AsString().trimmed() == FBrasLabLido) return;
+    FBrasLabLido = lab->AsString().trimmed();
+    for (TZQLockup* l : {lkpBrasMed, lkpBrasApr}) {
+      if (l->Field() && !l->Field()->AsString().isEmpty()) l->Field()->SetValue(QString());
+      l->LoadFromField();
+      l->ClearResult();
+    }
   });
   OnExit(lkpBrasApr, [this] {
     if (!lkpBrasApr->Found()) return;
@@ -522,6 +531,7 @@ void TfrmCadTabelaItensMontar::novoItem(TZQDataSet& ds) {
   set("NR_FRACAOPORTE", 1);
   for (const char* f : {"QT_UCO", "NR_AUXILIAR", "QT_FILME", "VL_TOTAL", "VL_UNIT"}) set(f, 0);
   set("IS_CD_TUSS", QStringLiteral("T"));
+  FBrasLabLido.clear();
   lkpGrupo->ClearResult();
 }
 
@@ -533,6 +543,7 @@ void TfrmCadTabelaItensMontar::itemEmEdicao(TZQDataSet& ds) {
     recusa(S("Este código se refere a outra tabela, verifique!"), edtCdItem, S("Item inválido!"));
     return;
   }
+  FBrasLabLido = ds.FieldByName(QStringLiteral("BRAS_LAB"))->AsString().trimmed();
   Caixas.value(QStringLiteral("IS_VIDEO"))->setEnabled(ds.FieldByName(QStringLiteral("IS_CIRURGICO"))->AsBoolean() &&
                                                       Caixas.value(QStringLiteral("IS_CIRURGICO"))->isEnabled());
 }

@@ -118,4 +118,5 @@ class TfrmCadTabelaItensMontar : public TfrmModeloMdiChild {
   bool FCabecalhoLido = false;
   int FTabelaEscolhida = 0;
   bool FSuspenso = false;
+  QString FBrasLabLido;  // the laboratory of the item as loaded or last resolved
 };

@@ -369,16 +369,17 @@ TEST_F(Itens, TheListingLaysOutOneRowPerItemAndOneColumnPerVisibleColumn) {
 }
 
 TEST_F(Itens, TheReplacementMovesEveryUseAndDeletesTheItemInOneTransaction) {
-  Exec(db(), QStringLiteral("INSERT INTO FAT_FATURAMENTO_ITENS (ID, CD_TABELA, CD_ITEM, CD_ITEM_TABELA) VALUES (1, 1, 77, 1)"));
-  Exec(db(), QStringLiteral("INSERT INTO FAT_CONF_ITENS_HOSPITAL (ID, CD_PRODUTO, CD_TABELA, CD_ITEM_TABELA) VALUES (1, 43, 1, 1)"));
+  // Item 3 of table 2: the codes given the other way round would name nothing.
+  Exec(db(), QStringLiteral("INSERT INTO FAT_FATURAMENTO_ITENS (ID, CD_TABELA, CD_ITEM, CD_ITEM_TABELA) VALUES (1, 2, 77, 3)"));
+  Exec(db(), QStringLiteral("INSERT INTO FAT_CONF_ITENS_HOSPITAL (ID, CD_PRODUTO, CD_TABELA, CD_ITEM_TABELA) VALUES (1, 43, 2, 3)"));
   Exec(db(), QStringLiteral("INSERT INTO FAT_CONF_TABELAS_DET_VALOR (CD_ITEM, CD_TABELA, CD_ITEM_TXT, CD_APRESENTACAO_TXT, "
                             "NM_COMPLETO, CD_GRUPO) VALUES (5, 5, '7000', 'CX', 'DIPIRONA CX', '03.001')"));
   auto roda = [&](bool falha) {
     modal.Expect([&](QWidget* w) {
       auto* s = qobject_cast<TfrmSubstituiItensTabelasCobranca*>(w);
       ASSERT_TRUE(s);
-      EXPECT_EQ(s->edtTabela->Value(), QStringLiteral("1 - BRASINDICE"));
-      EXPECT_EQ(s->edtItem->Value(), QStringLiteral("1 - DIPIRONA 1G - apr.: AMP"));
+      EXPECT_EQ(s->edtTabela->Value(), QStringLiteral("2 - AMB 92"));
+      EXPECT_EQ(s->edtItem->Value(), QStringLiteral("3 - CONSULTA - apr.: UN"));
       EXPECT_TRUE(s->edtConvenio->Value().isEmpty());
       Type(s->lkpTabelaNova, QStringLiteral("5"));
       Leave(s->lkpTabelaNova);
@@ -388,17 +389,67 @@ TEST_F(Itens, TheReplacementMovesEveryUseAndDeletesTheItemInOneTransaction) {
       EXPECT_EQ(s->btnConfirmarClick(), !falha);
       zq::sql::RemoverFalha();
     });
-    new TfrmSubstituiItensTabelasCobranca(nullptr, 1, 1);  // the item, then its table
+    new TfrmSubstituiItensTabelasCobranca(nullptr, 3, 2);  // the item, then its table
     Settle();
   };
   roda(true);
-  EXPECT_EQ(Row(QStringLiteral("SELECT CD_TABELA, CD_ITEM_TABELA FROM FAT_FATURAMENTO_ITENS")), (QVariantList{1, 1}));
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = 1")), 1);
+  EXPECT_EQ(Row(QStringLiteral("SELECT CD_TABELA, CD_ITEM_TABELA FROM FAT_FATURAMENTO_ITENS")), (QVariantList{2, 3}));
+  EXPECT_EQ(Row(QStringLiteral("SELECT CD_TABELA, CD_ITEM_TABELA FROM FAT_CONF_ITENS_HOSPITAL")), (QVariantList{2, 3}));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = 3")), 1);
   roda(false);
   EXPECT_EQ(Row(QStringLiteral("SELECT CD_TABELA, CD_ITEM_TABELA, CD_ITEM_TXT, APRESENTACAO, CD_GRUPO FROM FAT_FATURAMENTO_ITENS")),
             (QVariantList{5, 5, QStringLiteral("7000"), QStringLiteral("CX"), QStringLiteral("03.001")}));
   EXPECT_EQ(Row(QStringLiteral("SELECT CD_TABELA, CD_ITEM_TABELA FROM FAT_CONF_ITENS_HOSPITAL")), (QVariantList{5, 5}));
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = 1")), 0);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = 3")), 0);
+}
+
+TEST_F(Itens, ThePriceListFillsLaboratoryAndDivisorAndAnotherLaboratoryClearsItemAndPresentation) {
+  for (const char* sql : {"INSERT INTO FAT_BR_LABORATORIO VALUES ('L1', 'LAB UM')",
+                          "INSERT INTO FAT_BR_LABORATORIO VALUES ('L2', 'LAB DOIS')",
+                          "INSERT INTO FAT_BR_ITEM VALUES ('M1', 'DIPIRONA')",
+                          "INSERT INTO FAT_BR_APRESENTACAO VALUES ('A20', 'CX 20 AMP', 20, '123')",
+                          "INSERT INTO FAT_BR_LAB_ITEM_APR VALUES ('L1', 'M1', 'A20')"})
+    Exec(db(), QString::fromUtf8(sql));
+  auto* f = Abre();
+  Tabela(f, 1);
+  Item(f, 1);  // VL_UNIT 2, NR_DIVISOR 5, VL_TOTAL 10
+  Type(f->lkpBrasLab, QStringLiteral("L1"));
+  Leave(f->lkpBrasLab);
+  EXPECT_EQ(f->dsItem->FieldByName(QStringLiteral("NM_LABORATORIO"))->AsString(), QStringLiteral("LAB UM"));
+  Type(f->lkpBrasMed, QStringLiteral("M1"));
+  Leave(f->lkpBrasMed);
+  Type(f->lkpBrasApr, QStringLiteral("A20"));
+  Leave(f->lkpBrasApr);
+  EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(f->dsItem->FieldByName(QStringLiteral("NR_DIVISOR"))->AsFloat(), 20.0);
+  ASSERT_TRUE(f->btnGravarClick()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Row(QStringLiteral("SELECT BRAS_LAB, BRAS_MED, BRAS_APR, NR_DIVISOR, VL_TOTAL FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = 1")),
+            (QVariantList{QStringLiteral("L1"), QStringLiteral("M1"), QStringLiteral("A20"), 20.0, 40.0}));
+
+  Item(f, 1);
+  Type(f->lkpBrasLab, QStringLiteral("L2"));
+  Leave(f->lkpBrasLab);
+  EXPECT_TRUE(f->lkpBrasMed->text().isEmpty());
+  EXPECT_TRUE(f->lkpBrasApr->text().isEmpty());
+  ASSERT_TRUE(f->btnGravarClick());
+  EXPECT_EQ(Row(QStringLiteral("SELECT BRAS_LAB, BRAS_MED, BRAS_APR FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = 1")),
+            (QVariantList{QStringLiteral("L2"), QString(), QString()}));
+}
+
+TEST_F(Itens, AFailedWriteLeavesTheItemInThePanel) {
+  auto* f = Abre();
+  Tabela(f, 1);
+  Item(f, 0);
+  Preenche(f, QStringLiteral("90000005"), QStringLiteral("NOVO"), QStringLiteral("03.001"));
+  zq::sql::InjetarFalha([](const QString& sql) { return sql.contains(QStringLiteral("INSERT INTO FAT_CONF_TABELAS_DET_VALOR")); });
+  EXPECT_FALSE(f->btnGravarClick());
+  zq::sql::RemoverFalha();
+  EXPECT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(f->dsItem->State(), TDataSetState::dsInsert);
+  EXPECT_EQ(f->edtNmCompleto->Value(), QStringLiteral("NOVO"));
+  EXPECT_EQ(f->edtCdItemTxt->Value(), QStringLiteral("90000005"));
+  EXPECT_TRUE(f->btnGravarClick());
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM_TXT = '90000005'")), 1);
 }
 
 }  // namespace
