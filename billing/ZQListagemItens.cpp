@@ -3,6 +3,7 @@
 #include "forms/ZQDBGrid.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -35,9 +36,7 @@ QSizeF TZQListagemItens::TamanhoPagina() { return {kLargura, kAltura}; }
 
 std::unique_ptr<QTextDocument> TZQListagemItens::monta(int inicio, int fim, int pagina, int total) const {
   auto doc = std::make_unique<QTextDocument>();
-  QFont fonte(QStringLiteral("Sans Serif"));
-  fonte.setPointSizeF(7.5);
-  doc->setDefaultFont(fonte);
+  doc->setDefaultFont(fonte());
   doc->setPageSize(TamanhoPagina());
   doc->setDocumentMargin(0);
   QTextCursor c(doc.get());
@@ -67,6 +66,9 @@ std::unique_ptr<QTextDocument> TZQListagemItens::monta(int inicio, int fim, int 
   tf.setCellSpacing(0);
   tf.setHeaderRowCount(1);
   tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+  QList<QTextLength> larguras;
+  for (double p : FPercentuais) larguras << QTextLength(QTextLength::PercentageLength, p);
+  tf.setColumnWidthConstraints(larguras);
   QTextTable* t = c.insertTable(fim - inicio + 1, qMax(colunas, 1), tf);
   for (int j = 0; j < colunas; ++j) t->cellAt(0, j).firstCursorPosition().insertText(FTitulos[j], negrito);
   for (int i = inicio; i < fim; ++i)
@@ -80,19 +82,48 @@ std::unique_ptr<QTextDocument> TZQListagemItens::monta(int inicio, int fim, int 
   return doc;
 }
 
+QFont TZQListagemItens::fonte() {
+  QFont f(QStringLiteral("Sans Serif"));
+  f.setPointSizeF(7.5);
+  return f;
+}
+
 bool TZQListagemItens::Prepara() {
   FInicios.clear();
   if (FLinhas <= 0 || FTitulos.isEmpty()) return false;
-  // Rows per page from the height of a full page; a page that overflows (long texts) gives
-  // back rows until it fits.
+  // Column widths in proportion to their widest text (titles and the first rows), so that
+  // every page shares them.
+  const QFontMetricsF fm(fonte());
+  QList<double> pesos;
+  const int amostra = qMin(FLinhas, 200);
+  for (int j = 0; j < FTitulos.size(); ++j) {
+    double w = fm.horizontalAdvance(FTitulos[j]) * 1.2;
+    for (int i = 0; i < amostra; ++i) w = qMax(w, fm.horizontalAdvance(FCelula(i, j)));
+    pesos << w + 8;
+  }
+  double soma = 0;
+  for (double p : pesos) soma += p;
+  FPercentuais.clear();
+  QList<double> livre;  // text width a cell holds on one line
+  for (double p : pesos) {
+    FPercentuais << 100.0 * p / soma;
+    livre << kLargura * p / soma - 8;
+  }
+  // Rows per page from a laid-out sample of one-line rows; a page with a text longer than its
+  // column (it wraps) is laid out and gives back rows until it fits.
   const auto altura = [this](int inicio, int fim) { return monta(inicio, fim, 0, 9999)->size().height(); };
+  const int n = qMin(FLinhas, 10);
   const double cabecalho = altura(0, 0);
-  const double linha = qMax(1.0, (altura(0, qMin(FLinhas, 10)) - cabecalho) / qMin(FLinhas, 10));
-  const int estimativa = qMax(1, int((kAltura - cabecalho) / linha));
+  const double linha = qMax(1.0, (altura(0, n) - cabecalho) / n);
+  const int estimativa = qMax(1, int((kAltura - cabecalho) / linha) - 1);
   for (int inicio = 0; inicio < FLinhas;) {
     FInicios << inicio;
     int fim = qMin(FLinhas, inicio + estimativa);
-    while (fim - inicio > 1 && altura(inicio, fim) > kAltura) --fim;
+    bool quebra = false;
+    for (int i = inicio; i < fim && !quebra; ++i)
+      for (int j = 0; j < FTitulos.size() && !quebra; ++j) quebra = fm.horizontalAdvance(FCelula(i, j)) > livre[j];
+    if (quebra)
+      while (fim - inicio > 1 && altura(inicio, fim) > kAltura) --fim;
     inicio = fim;
   }
   FInicios << FLinhas;

@@ -6,6 +6,7 @@
 // the preview) paints them in turn, so no page but the one painted is held.
 
 #include <QDateTime>
+#include <QFont>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -47,9 +48,11 @@ class TZQListagemItens {
 
  private:
   std::unique_ptr<QTextDocument> monta(int inicio, int fim, int pagina, int total) const;
+  static QFont fonte();
   Cabecalho FCab;
   QStringList FTitulos;
   int FLinhas;
   Celula FCelula;
   QList<int> FInicios;  // first row of each page, then the row count
+  QList<double> FPercentuais;  // column widths, in percent of the page
 };

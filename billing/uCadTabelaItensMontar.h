@@ -40,6 +40,8 @@ class TfrmCadTabelaItensMontar : public TfrmModeloMdiChild {
   // The same, and deletes the current item, all in one transaction.
   bool transfereEExcluiItem(const TInfoItemTabelaFaturamento& alvo);
 
+  // The table typed in the table lookup becomes the screen's table (profile, groups, list).
+  void selecionaTabela();
   // Refreshes the item list; keepPosition returns to the current row, advance moves past it.
   void AtualizaGrid(bool keepPosition, bool advance);
   bool btnGravarClick();
@@ -88,7 +90,6 @@ class TfrmCadTabelaItensMontar : public TfrmModeloMdiChild {
 
  private:
   void montaTela();
-  void selecionaTabela();
   void carregaCodigoDominioTiss(int cdTiss);
   void edtCdItemExit();
   void novoItem(TZQDataSet& ds);
