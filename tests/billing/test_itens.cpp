@@ -352,9 +352,10 @@ TEST_F(Itens, TheListingLaysOutOneRowPerItemAndOneColumnPerVisibleColumn) {
   EXPECT_EQ(cel(1, 5), QStringLiteral("10,000"));
   EXPECT_EQ(cel(2, 2), QStringLiteral("SORO 500ML"));
 
-  // Many rows make several pages, every row on one of them.
-  const auto muitas = TZQListagemItens(c, {QStringLiteral("A"), QStringLiteral("B")}, 500,
-                                       [](int r, int col) { return QStringLiteral("%1-%2").arg(r).arg(col); });
+  // Many rows make several pages, every row on one of them, also when long texts wrap.
+  const auto muitas = TZQListagemItens(c, {QStringLiteral("A"), QStringLiteral("B")}, 500, [](int r, int col) {
+    return r % 37 == 36 && col == 1 ? QStringLiteral("TEXTO LONGO ").repeated(60) : QStringLiteral("%1-%2").arg(r).arg(col);
+  });
   TZQListagemItens m = muitas;
   ASSERT_TRUE(m.Prepara());
   ASSERT_GT(m.Paginas(), 1);
