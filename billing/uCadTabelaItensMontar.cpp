@@ -677,7 +677,8 @@ bool TfrmCadTabelaItensMontar::transfereEExcluiItem(const TInfoItemTabelaFaturam
 
 void TfrmCadTabelaItensMontar::abrePorte(TZQLockup* lookup, const QString& tipo) {
   if (FTabelaEscolhida <= 0) return;
-  TfrmCadTabelaPorte porte(this, FTabelaEscolhida, lookup->text().trimmed().toInt(), tipo);
+  // Shown modally by its constructor; it frees itself when closed.
+  new TfrmCadTabelaPorte(this, FTabelaEscolhida, lookup->text().trimmed().toInt(), tipo);
   lookup->FindRecord(false);
 }
 

@@ -3,6 +3,7 @@
 #include "FaturamentoTeste.h"
 #include "billing/ZQListagemItens.h"
 #include "billing/uCadTabelaItensMontar.h"
+#include "billing/uCadTabelaPorte.h"
 #include "billing/uSubstituiItensTabelasCobranca.h"
 #include "data/ZQSql.h"
 
@@ -435,6 +436,28 @@ TEST_F(Itens, ThePriceListFillsLaboratoryAndDivisorAndAnotherLaboratoryClearsIte
   ASSERT_TRUE(f->btnGravarClick());
   EXPECT_EQ(Row(QStringLiteral("SELECT BRAS_LAB, BRAS_MED, BRAS_APR FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = 1")),
             (QVariantList{QStringLiteral("L2"), QString(), QString()}));
+}
+
+TEST_F(Itens, TheSizeClassEditButtonOpensItsScreenOnTheItemsClassAndKind) {
+  Exec(db(), QStringLiteral("UPDATE FAT_CONF_TABELAS_DET_VALOR SET CD_PORTE = 1 WHERE CD_ITEM = 3"));
+  auto* f = Abre();
+  Tabela(f, 2);
+  Item(f, 3);
+  EXPECT_EQ(f->lkpPorte->Display()->text(), S("P1 - Anestésico - Valor"));
+  bool viu = false;
+  modal.Expect([&](QWidget* w) {
+    auto* p = qobject_cast<TfrmCadTabelaPorte*>(w);
+    ASSERT_TRUE(p);
+    viu = true;
+    EXPECT_EQ(p->edtId->Value(), QStringLiteral("1"));
+    EXPECT_FALSE(p->edtId->isEnabled());
+    EXPECT_FALSE(p->cbxTipoPorte->isEnabled());
+    EXPECT_EQ(p->cbxTipoPorte->currentText(), S("Anestésico"));
+  });
+  f->lkpPorte->ClickButtonEdit();
+  Settle();
+  EXPECT_TRUE(viu);
+  EXPECT_EQ(f->lkpPorte->Display()->text(), S("P1 - Anestésico - Valor"));
 }
 
 TEST_F(Itens, AFailedWriteLeavesTheItemInThePanel) {
