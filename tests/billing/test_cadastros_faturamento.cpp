@@ -3,6 +3,7 @@
 #include "billing/uCadDiagnosticoPadrao.h"
 #include "billing/uCadExames.h"
 #include "billing/uCadTaxaSadtHospital.h"
+#include "billing/uCadTaxasInternamento.h"
 #include "billing/uModeloFormFaturamento.h"
 #include "billing/ZQTelasFaturamento.h"
 
@@ -45,6 +46,25 @@ TEST_F(Cadastros, ANewFeeStartsTodayAsAGeneralFeeAndTheSearchDecodesTheUse) {
   ASSERT_TRUE(f->ZQSearch1->Search(QString(), QStringLiteral("NM_TAXA_SADT"), &rows, &erro)) << erro.toStdString();
   ASSERT_EQ(rows.rows.size(), 1);
   EXPECT_EQ(rows.rows[0][rows.fields.indexOf(QStringLiteral("USO"))], QStringLiteral("P. Atend."));
+}
+
+TEST_F(Cadastros, AnInpatientFeeTakesAValueAndAnActivePlanOnly) {
+  Exec(db(), QStringLiteral("INSERT INTO CONVENIOS (COD, CONVENIO) VALUES (7, 'PLANO')"));
+  Exec(db(), QStringLiteral("INSERT INTO CONVENIOS (COD, CONVENIO, ATIVO) VALUES (8, 'ANTIGO', 'F')"));
+  auto* f = Abre<TfrmCadTaxasInternamento>();
+  PressEnter(f->ZQDBEdtBtn1);
+  ASSERT_EQ(f->ZQDataSet1->State(), TDataSetState::dsInsert);
+  Type(f->ZQDBEdit1, QStringLiteral("TAXA DE ADMISSÃO"));
+  Type(f->edtValor, QStringLiteral("12,50"));
+  Type(f->lkpConvenio, QStringLiteral("8"));
+  Leave(f->lkpConvenio);
+  EXPECT_EQ(dialogs.Texts(), QStringList{S("O convênio informado encontra-se desativado, verifique!")});
+  EXPECT_EQ(Focused(), f->lkpConvenio);
+  Type(f->lkpConvenio, QStringLiteral("7"));
+  Click(f->BitBtn1);
+  EXPECT_EQ(dialogs.Count(), 1) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Row(QStringLiteral("SELECT NM_TAXA, VL_TAXA, CD_CONVENIO FROM INT_TAXAS_INTERNAMENTO")),
+            (QVariantList{S("TAXA DE ADMISSÃO"), 12.5, 7}));
 }
 
 TEST_F(Cadastros, AnExamOfTheCatalogueGetsItsSettingsUnderItsCodeAndOthersAreRefused) {

@@ -7,6 +7,8 @@
 #include "billing/uSubstituiItensTabelasCobranca.h"
 #include "data/ZQSql.h"
 
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTextTable>
 
 using namespace zq;
@@ -352,6 +354,20 @@ TEST_F(Itens, TheListingLaysOutOneRowPerItemAndOneColumnPerVisibleColumn) {
   EXPECT_EQ(cel(1, 2), QStringLiteral("DIPIRONA 1G"));
   EXPECT_EQ(cel(1, 5), QStringLiteral("10,000"));
   EXPECT_EQ(cel(2, 2), QStringLiteral("SORO 500ML"));
+
+  // The print button shows the pages in a print preview.
+  int paginas = -1;
+  modal.Expect([&](QWidget* w) {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->windowTitle(), c.titulo);
+    if (auto* p = preview->findChild<QPrintPreviewWidget*>()) {
+      p->updatePreview();
+      paginas = p->pageCount();
+    }
+  });
+  f->btnImprimirClick();
+  EXPECT_EQ(paginas, 1);
 
   // Many rows make several pages, every row on one of them, also when long texts wrap.
   const auto muitas = TZQListagemItens(c, {QStringLiteral("A"), QStringLiteral("B")}, 500, [](int r, int col) {
