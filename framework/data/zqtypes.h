@@ -152,6 +152,8 @@ struct TEstInfoMatMed {
   QString Unidade;
   int CdGrupo = 0;
   bool Ativo = false;
+  QString Apresentacao;
+  QString TipoProduto;  // "MAT" materials, "MED" medicines
 };
 struct TEstInfoProdutosHospital {
   int Codigo = 0;
@@ -166,17 +168,24 @@ struct TEstInfoProdutosHospital {
 struct TInfoTabelaFaturamento {
   int Codigo = 0;
   QString Nome;
-  int Tipo = 0;
+  int Tipo = 0;                  // TTipoTabelaCobranca ordinal
   bool Ativo = false;
+  QString TpTabela;              // "DIA", "HON", "MAT", "MED", "OUT", "PAC", "SAD", "TAX"
+  QString CdGrupo;
+  int CdTiss = 0;
+  bool UsaListaPrecos = false;   // priced by the medication price list
 };
 struct TInfoItemTabelaFaturamento {
   int CdItem = 0;
   int CdTabela = 0;
-  QString Codigo;
+  QString Codigo;                // item code as billed
   QString Descricao;
   double Valor = 0.0;
+  QString Apresentacao;
+  QString CdGrupo;
 };
 struct TFatTabelaDominioTISS {
+  int Dominio = -1;              // pricing domain ordinal (0..27); -1: a text with no domain
   QString Codigo;
   QString Descricao;
 };
@@ -185,6 +194,8 @@ struct TCabecalhoRelatorio {
   QString Subtitulo;
   QString Empresa;
   QDateTime Emissao;
+  QString Endereco;
+  QString Documentos;
 };
 
 // The kind of structure item given to the inpatient-structure services.
