@@ -1,5 +1,7 @@
 #include "uCadTabelaItensMontar.h"
 
+#include "data/ZQSql.h"
+
 #include "ZQFatPerfis.h"
 #include "ZQListagemItens.h"
 #include "uCadTabelaPorte.h"
@@ -550,10 +552,18 @@ void TfrmCadTabelaItensMontar::itemEmEdicao(TZQDataSet& ds) {
 
 TZQVerificacao TfrmCadTabelaItensMontar::codigoDuplicado(const QString& codigo) {
   if (codigo.trimmed().isEmpty() || !chkTuss->isChecked()) return TZQVerificacao(TZQVerificacao::Estado::SemLinhas);
-  return ResultIsEmpty(QStringLiteral("SELECT 1 FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_TABELA = %d AND CD_ITEM <> %d "
-                                      "AND CD_ITEM_TXT = %s"),
-                       {FTabelaEscolhida, dsItem->FieldByName(QStringLiteral("CD_ITEM"))->AsInteger(),
-                        QuotedStr(codigo.trimmed())});
+  // The code is typed text: bound, never formatted in.
+  zq::sql::Linhas l;
+  QString erro;
+  if (!zq::sql::Selecionar(Connection(),
+                           QStringLiteral("SELECT FIRST 1 1 FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_TABELA = ? "
+                                          "AND CD_ITEM <> ? AND CD_ITEM_TXT = ?"),
+                           {{QString(), FTabelaEscolhida},
+                            {QString(), dsItem->FieldByName(QStringLiteral("CD_ITEM"))->AsInteger()},
+                            {QString(), codigo.trimmed()}},
+                           &l, &erro))
+    return TZQVerificacao(TZQVerificacao::Estado::Falhou, erro);
+  return TZQVerificacao(l.rows.isEmpty() ? TZQVerificacao::Estado::SemLinhas : TZQVerificacao::Estado::ComLinhas);
 }
 
 bool TfrmCadTabelaItensMontar::recusa(const QString& texto, QWidget* campo, const QString& caption) {
