@@ -1,0 +1,17 @@
+#include "ZQTelasEstrutura.h"
+
+#include "uCadItemQuarto.h"
+#include "uCadQuarto.h"
+#include "uCadSetor.h"
+#include "uCadTipoQuarto.h"
+
+namespace {
+const TZQFabricaTela kTelas[] = {
+    {"TfrmCadItemQuarto", CriaTelaComDono<TfrmCadItemQuarto>},
+    {"TfrmCadQuarto", CriaTelaComDono<TfrmCadQuarto>},
+    {"TfrmCadSetor", CriaTelaComDono<TfrmCadSetor>},
+    {"TfrmCadTipoQuarto", CriaTelaComDono<TfrmCadTipoQuarto>},
+};
+}  // namespace
+
+TZQTelasDaArea TelasEstrutura() { return kTelas; }
