@@ -1,6 +1,7 @@
 #include "ZQTelasEstrutura.h"
 
 #include "uCadItemQuarto.h"
+#include "uCadLeito.h"
 #include "uCadQuarto.h"
 #include "uCadSetor.h"
 #include "uCadTipoQuarto.h"
@@ -8,6 +9,7 @@
 namespace {
 const TZQFabricaTela kTelas[] = {
     {"TfrmCadItemQuarto", CriaTelaComDono<TfrmCadItemQuarto>},
+    {"TfrmCadLeito", CriaTelaComDono<TfrmCadLeito>},
     {"TfrmCadQuarto", CriaTelaComDono<TfrmCadQuarto>},
     {"TfrmCadSetor", CriaTelaComDono<TfrmCadSetor>},
     {"TfrmCadTipoQuarto", CriaTelaComDono<TfrmCadTipoQuarto>},
