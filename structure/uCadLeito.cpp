@@ -35,6 +35,7 @@ TfrmCadLeito::TfrmCadLeito(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
   ZQDBEdtBtn1->SetLabelCaption(QStringLiteral("Leito:"));
   ZQDBEdtBtn1->SetSomenteNumeros(true);
   ZQDBEdit1->SetLabelCaption(QStringLiteral("Descrição:"));
+  ZQDBEdit1->Required = false;  // a bed may have no description
   ZQSearch1->Setup(QStringLiteral("SELECT CD_LEITO FROM INT_LEITO WHERE CD_QUARTO = :CD_QUARTO"),
                    {QStringLiteral("CD_LEITO")}, {QStringLiteral("Leito")}, QStringLiteral("CD_LEITO"),
                    QStringLiteral("CD_LEITO"));
@@ -88,7 +89,6 @@ TfrmCadLeito::TfrmCadLeito(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
   connect(btnQuarto, &QPushButton::clicked, this, [this, pesquisaQuarto] {
     if (pesquisaQuarto->Show()) EscolheQuarto(pesquisaQuarto->ResultValue().toInt());
   });
-  SetControleSemValidacao(btnQuarto);
   OnExit(edtQuarto, [this] { edtQuartoExit(); });
 
   FUsuarioPadrao = GetUserInfo().UsuarioPadrao;
@@ -118,9 +118,11 @@ void TfrmCadLeito::LimpaQuarto() {
 void TfrmCadLeito::edtQuartoExit() {
   // Moving into the tiles keeps the room as it is.
   if (ActiveControl() == Painel->Tiles()) return;
-  const int quarto = edtQuarto->Value().trimmed().toInt();
+  const QString texto = edtQuarto->Value().trimmed();
+  if (texto.isEmpty()) return;
+  const int quarto = texto.toInt();
   if (quarto <= 0) {
-    if (!edtQuarto->Value().trimmed().isEmpty()) zq::MsgWarning(QStringLiteral("O número do quarto deve ser maior que zero, verifique!"), this);
+    zq::MsgWarning(QStringLiteral("O número do quarto deve ser maior que zero, verifique!"), this);
     LimpaQuarto();
     FocarCampo(edtQuarto);
     return;

@@ -84,14 +84,14 @@ void TfrmCadQuarto::ZQDataSet1NewRecord(TZQDataSet& ds) {
 
 void TfrmCadQuarto::ZQDataSet1AfterEdit(TZQDataSet& ds) {
   TfrmCadEstrutura::ZQDataSet1AfterEdit(ds);
+  FAtivoLido = ds.FieldByName(QStringLiteral("FL_ATIVO"))->AsString() == QLatin1String("T");
   ProcuraRegistrosLockups();
   FSetorLido = Campo("CD_SETOR");
 }
 
 bool TfrmCadQuarto::CheckBoxAtivoExit() {
   if (ZQDataSet1->State() != TDataSetState::dsEdit) return true;
-  if (ZQDataSet1->FieldByName(QStringLiteral("FL_ATIVO"))->AsString() != QLatin1String("T") || chkAtivo->isChecked())
-    return true;
+  if (!FAtivoLido || chkAtivo->isChecked()) return true;
   const int ocupados = Estrutura().LeitosOcupadosDoQuarto(Quarto());
   if (ocupados == 0) return true;
   zq::MsgWarning(ocupados < 0 ? NaoFoiPossivelVerificar(QStringLiteral("os leitos ocupados do quarto"),

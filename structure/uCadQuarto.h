@@ -36,4 +36,5 @@ class TfrmCadQuarto : public TfrmCadEstrutura {
   bool FUsuarioPadrao = false;
   QDateTime FDataLog;      // the log's date, chosen before the write
   int FSetorLido = 0;      // the sector the room had when opened
+  bool FAtivoLido = false; // the row was active when opened
 };

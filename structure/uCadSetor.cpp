@@ -49,6 +49,7 @@ void TfrmCadSetor::ZQDataSet1NewRecord(TZQDataSet& ds) {
 
 void TfrmCadSetor::ZQDataSet1AfterEdit(TZQDataSet& ds) {
   TfrmCadEstrutura::ZQDataSet1AfterEdit(ds);
+  FAtivoLido = ds.FieldByName(QStringLiteral("FL_ATIVO"))->AsString() == QLatin1String("T");
   if (ds.FieldByName(QStringLiteral("INTERNAMENTO"))->IsNull())
     ds.FieldByName(QStringLiteral("INTERNAMENTO"))->SetValue(QStringLiteral("T"));
 }
@@ -103,8 +104,7 @@ int TfrmCadSetor::SetorTemLeitoOcupado(int setor) { return Estrutura().LeitosOcu
 bool TfrmCadSetor::CheckBoxAtivoExit() {
   const TDataSetState st = ZQDataSet1->State();
   if (st != TDataSetState::dsEdit && st != TDataSetState::dsInsert) return true;
-  if (ZQDataSet1->FieldByName(QStringLiteral("FL_ATIVO"))->AsString() != QLatin1String("T") || chkAtivo->isChecked())
-    return true;
+  if (!FAtivoLido || chkAtivo->isChecked()) return true;
   const int ocupados = SetorTemLeitoOcupado(Setor());
   if (ocupados == 0) return true;
   zq::MsgWarning(ocupados < 0 ? NaoFoiPossivelVerificar(QStringLiteral("os leitos ocupados do setor"),

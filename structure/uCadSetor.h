@@ -33,4 +33,5 @@ class TfrmCadSetor : public TfrmCadEstrutura {
   int Setor() const;
 
   QString fCdNmSetorCC;
+  bool FAtivoLido = false;  // the row was active when opened
 };
