@@ -122,6 +122,11 @@ void TZQTilesLeitos::paintEvent(QPaintEvent*) {
     p.setPen(i == FSelecionado ? QPen(palette().highlight().color(), 2) : QPen(palette().mid().color(), 1));
     p.setBrush(palette().base());
     p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(palette().text().color());
+    if (!FComIcones) {
+      p.drawText(r.adjusted(6, 2, -2, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, FTiles[i].Texto);
+      continue;
+    }
     DesenhaIconeStatus(p, QRectF(r.left() + 4, r.top() + 4, kAltura - 8, kAltura - 8), FTiles[i].Status);
     p.setPen(palette().text().color());
     const QRect texto(r.left() + kAltura, r.top() + 2, r.width() - kAltura - 2, r.height() - 4);

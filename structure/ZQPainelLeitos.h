@@ -32,6 +32,8 @@ class TZQTilesLeitos : public QWidget {
   int TileEm(const QPoint& p) const;
   QRect RetanguloDoTile(int indice) const;
   QSize sizeHint() const override;
+  // Tiles without the status icon (rooms).
+  void SetComIcones(bool on) { FComIcones = on; update(); }
 
  Q_SIGNALS:
   void selecionado(int indice);
@@ -48,6 +50,7 @@ class TZQTilesLeitos : public QWidget {
   int FColunas, FLinhas;
   QList<TTileLeito> FTiles;
   int FSelecionado = -1;
+  bool FComIcones = true;
 };
 
 // The tiles inside a scroll area sized for colunas × linhas tiles.

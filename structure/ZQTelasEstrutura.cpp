@@ -3,6 +3,7 @@
 #include "uCadItemQuarto.h"
 #include "uCadLeito.h"
 #include "uCadQuarto.h"
+#include "uCadQuartoLeitoSequencial.h"
 #include "uCadSetor.h"
 #include "uCadTipoQuarto.h"
 
@@ -11,6 +12,7 @@ const TZQFabricaTela kTelas[] = {
     {"TfrmCadItemQuarto", CriaTelaComDono<TfrmCadItemQuarto>},
     {"TfrmCadLeito", CriaTelaComDono<TfrmCadLeito>},
     {"TfrmCadQuarto", CriaTelaComDono<TfrmCadQuarto>},
+    {"TfrmCadQuartoLeitoSequencial", CriaTelaComDono<TfrmCadQuartoLeitoSequencial>},
     {"TfrmCadSetor", CriaTelaComDono<TfrmCadSetor>},
     {"TfrmCadTipoQuarto", CriaTelaComDono<TfrmCadTipoQuarto>},
 };
