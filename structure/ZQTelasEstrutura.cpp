@@ -6,6 +6,7 @@
 #include "uCadQuartoLeitoSequencial.h"
 #include "uCadSetor.h"
 #include "uCadTipoQuarto.h"
+#include "uMapaLeitos.h"
 
 namespace {
 const TZQFabricaTela kTelas[] = {
@@ -15,6 +16,7 @@ const TZQFabricaTela kTelas[] = {
     {"TfrmCadQuartoLeitoSequencial", CriaTelaComDono<TfrmCadQuartoLeitoSequencial>},
     {"TfrmCadSetor", CriaTelaComDono<TfrmCadSetor>},
     {"TfrmCadTipoQuarto", CriaTelaComDono<TfrmCadTipoQuarto>},
+    {"TfrmMapaLeitos", CriaTelaComDono<TfrmMapaLeitos>},
 };
 }  // namespace
 

@@ -72,10 +72,8 @@ TfrmCadLeito::TfrmCadLeito(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
     PopupMenu1Popup(i);
     PopupMenu1->popup(global);
   });
-  connect(Painel->Tiles(), &TZQTilesLeitos::ativado, this, [this](int i) {
-    ZQDBEdtBtn1->SetValue(QString::number(Painel->Tiles()->Tiles().value(i).Leito));
-    ZQDBEdtBtn1Exit();
-  });
+  connect(Painel->Tiles(), &TZQTilesLeitos::ativado, this,
+          [this](int i) { AbreLeito(Painel->Tiles()->Tiles().value(i).Leito); });
 
   auto* pesquisaQuarto = new TZQSearch(this);
   pesquisaQuarto->Setup(kPesquisaQuarto,
@@ -160,6 +158,11 @@ bool TfrmCadLeito::EscolheQuarto(int quarto) {
   AtualizaGrid();
   FocarCampo(ZQDBEdtBtn1);
   return true;
+}
+
+void TfrmCadLeito::AbreLeito(int leito) {
+  ZQDBEdtBtn1->SetValue(QString::number(leito));
+  ZQDBEdtBtn1Exit();
 }
 
 void TfrmCadLeito::AtualizaGrid() {

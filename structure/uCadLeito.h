@@ -32,6 +32,8 @@ class TfrmCadLeito : public TfrmCadEstrutura {
 
   // Opens the room (as leaving the room number does); false when it cannot receive beds.
   bool EscolheQuarto(int quarto);
+  // Opens the room's bed (as typing its number and leaving the key does).
+  void AbreLeito(int leito);
   int QuartoAtual() const { return FQuarto; }
   // Reloads the tiles of the room with the current statuses.
   void AtualizaGrid();
