@@ -14,10 +14,11 @@ using namespace zq::estrutura;
 
 namespace {
 const QString kSetores = QStringLiteral("SELECT CODIGO, SETOR FROM SETORES WHERE FL_ATIVO = 'T' ORDER BY SETOR");
-// Every bed with its current status; the sector's alone when one is chosen.
+// Every bed with its current status, in sector, room and bed order; the sector's alone when
+// one is chosen.
 const QString kMapa = QStringLiteral(
     "SELECT CD_QUARTO, NM_QUARTO, CD_LEITO, CD_LEITO || ' - ' || COALESCE(NM_LEITO, '') AS CD_NM_LEITO, STATUS_ORD "
-    "FROM PP_INT_GET_STATUS_ATUAL_LEITOS %s ORDER BY CD_QUARTO, CD_LEITO");
+    "FROM PP_INT_GET_STATUS_ATUAL_LEITOS %s");
 constexpr int kColunas = 6;
 
 QString TextoContagem(const int* c) {
