@@ -4,6 +4,7 @@
 #include "clients/ZQTelasClientes.h"
 #include "institutions/ZQTelasInstituicoes.h"
 #include "registers/ZQTelasCadastros.h"
+#include "structure/ZQTelasEstrutura.h"
 
 #include <QHash>
 
@@ -14,7 +15,8 @@ namespace {
 const QHash<QString, TZQFabricaTela>& fabricas() {
   static const QHash<QString, TZQFabricaTela> map = [] {
     QHash<QString, TZQFabricaTela> m;
-    for (const TZQTelasDaArea area : {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes(), TelasFaturamento()})
+    for (const TZQTelasDaArea area :
+         {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes(), TelasFaturamento(), TelasEstrutura()})
       for (const TZQFabricaTela& f : area) m.insert(QString::fromLatin1(f.Classe), f);
     return m;
   }();

@@ -68,6 +68,7 @@ const TZQClasseCatalogo kCatalogo[] = {
     {"TfrmCadTipoQuarto", "TfrmModeloCadastro", "Cadastro de tipo de quarto", 9, ckTela, true},
     {"TfrmCadUnidadeMedida", "TfrmModeloCadastro", "Cadastro de unidades de medida", 2, ckTela, false},
     {"TfrmCadUsuarios", "TfrmModeloCadastro", "Cadastro de Usuários", 10, ckTela, false},
+    {"TfrmMapaLeitos", "TfrmModeloMdiChild", "Mapa de leitos", 9, ckTela, false},
 };
 
 const char* const kSubsistemas[] = {

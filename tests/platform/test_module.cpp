@@ -54,7 +54,7 @@ TEST(Module, CatalogueListsEveryClass) {
   QString error;
   ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
   const auto cat = modulo.Catalogo();
-  ASSERT_EQ(cat.size(), 58);
+  ASSERT_EQ(cat.size(), 59);
   int telas = 0, auxiliares = 0, bases = 0, frames = 0, classes = 0;
   QStringList registradas, nomes;
   for (const auto& c : cat) {
@@ -74,12 +74,12 @@ TEST(Module, CatalogueListsEveryClass) {
       EXPECT_STRNE(c.Caption, "") << c.Classe;
     }
   }
-  EXPECT_EQ(telas, 50);
+  EXPECT_EQ(telas, 51);
   EXPECT_EQ(auxiliares, 4);
   EXPECT_EQ(bases, 2);
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(classes, 1);
-  EXPECT_EQ(QSet<QString>(nomes.begin(), nomes.end()).size(), 58);
+  EXPECT_EQ(QSet<QString>(nomes.begin(), nomes.end()).size(), 59);
   std::sort(registradas.begin(), registradas.end());
   QStringList dez = kDez;
   std::sort(dez.begin(), dez.end());

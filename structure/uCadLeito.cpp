@@ -1,0 +1,324 @@
+#include "uCadLeito.h"
+
+#include "forms/ZQDialogs.h"
+#include "forms/ZQSearch.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+
+using namespace zq::estrutura;
+
+namespace {
+const QString kSelectSemQuarto = QStringLiteral("SELECT * FROM INT_LEITO WHERE CD_LEITO = :CD_LEITO");
+const QString kSelectDoQuarto = QStringLiteral("SELECT * FROM INT_LEITO WHERE CD_QUARTO = %d AND CD_LEITO = :CD_LEITO");
+const QString kQuarto = QStringLiteral(
+    "SELECT Q.CD_QUARTO, Q.CD_TIPO_QUARTO, Q.CD_SETOR, Q.CD_ESPECIALIDADE, Q.NM_QUARTO, Q.FL_ATIVO, T.NM_TIPO_QUARTO, "
+    "S.SETOR, E.NM_ESPECIALIDADE FROM INT_QUARTO Q LEFT JOIN INT_TIPO_QUARTO T ON T.CD_TIPO_QUARTO = Q.CD_TIPO_QUARTO "
+    "LEFT JOIN SETORES S ON S.CODIGO = Q.CD_SETOR LEFT JOIN GLO_ESPECIALIDADES E ON "
+    "E.CD_ESPECIALIDADE = Q.CD_ESPECIALIDADE WHERE Q.CD_QUARTO = %d");
+// The tiles with their statuses in one statement.
+const QString kTiles = QStringLiteral(
+    "SELECT CD_LEITO, CD_LEITO || ' - ' || COALESCE(NM_LEITO, '') AS CD_NM_LEITO, STATUS_ORD "
+    "FROM PP_INT_GET_MAPA_LEITOS(CURRENT_TIMESTAMP, NULL, %d) ORDER BY CD_LEITO");
+const QString kPesquisaQuarto = QStringLiteral(
+    "SELECT Q.CD_QUARTO, Q.NM_QUARTO, T.NM_TIPO_QUARTO, S.SETOR FROM INT_QUARTO Q "
+    "LEFT JOIN INT_TIPO_QUARTO T ON T.CD_TIPO_QUARTO = Q.CD_TIPO_QUARTO LEFT JOIN SETORES S ON S.CODIGO = Q.CD_SETOR");
+const QStringList kTipos{QStringLiteral("INTERNAMENTO"), QStringLiteral("OBSERVAÇÃO"), QStringLiteral("RECUPERAÇÃO")};
+const QString kMsgNumero = QStringLiteral("O número do leito deve ser um número inteiro maior que zero, verifique!");
+}  // namespace
+
+TfrmCadLeito::TfrmCadLeito(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
+  setWindowTitle(QStringLiteral("Cadastro de leitos"));
+  DeclaraCadastro(kSelectSemQuarto, QStringLiteral("CD_LEITO"), QStringLiteral("NM_LEITO"));
+  ZQDataSet1->SetKeyFields({QStringLiteral("CD_QUARTO"), QStringLiteral("CD_LEITO")});
+  SetCampoAtivo(QString());
+  ZQDBEdtBtn1->SetLabelCaption(QStringLiteral("Leito:"));
+  ZQDBEdtBtn1->SetSomenteNumeros(true);
+  ZQDBEdit1->SetLabelCaption(QStringLiteral("Descrição:"));
+  ZQDBEdit1->Required = false;  // a bed may have no description
+  ZQSearch1->Setup(QStringLiteral("SELECT CD_LEITO FROM INT_LEITO WHERE CD_QUARTO = :CD_QUARTO"),
+                   {QStringLiteral("CD_LEITO")}, {QStringLiteral("Leito")}, QStringLiteral("CD_LEITO"),
+                   QStringLiteral("CD_LEITO"));
+  ZQSearch1->OnBeforeSearch = [this](TZQSearch& s) { s.SetParam(QStringLiteral("CD_QUARTO"), FQuarto); };
+
+  TZQFormBuilder& c = Campos();
+  edtQuarto = c.EditLivre(QStringLiteral("Quarto:"), 8);
+  edtQuarto->SetSomenteNumeros(true);
+  QPushButton* btnQuarto = c.Botao(QStringLiteral("Pesquisar quarto"));
+  edtNmQuarto = c.EditLivre(QStringLiteral("Descrição do quarto:"));
+  c.Linha();
+  edtTipoQuarto = c.EditLivre(QStringLiteral("Tipo do quarto:"));
+  edtSetor = c.EditLivre(QStringLiteral("Setor:"));
+  edtEspecialidade = c.EditLivre(QStringLiteral("Especialidade:"));
+  SetEditsSomenteLeitura({edtNmQuarto, edtTipoQuarto, edtSetor, edtEspecialidade});
+  c.Linha();
+  cbxTipoLeito = c.ComboLivre(QStringLiteral("Tipo do leito:"), kTipos, 16);
+  chkLeitoAtivo = new QCheckBox(QStringLiteral("Ativo"));
+  c.Add(chkLeitoAtivo, nullptr, -1);
+  edtDataCadastro = c.MascaraLivre(QStringLiteral("Data de cadastro:"), QStringLiteral("!99/99/0000;1;_"), 10);
+  c.Linha();
+  Painel = new TZQPainelLeitos(4, 5);
+  c.Add(Painel);
+  c.Linha();
+  c.Add(CriaLegendaLeitos());
+  c.Linha();
+  lblStatus = new QLabel(QStringLiteral("Total de leitos no quarto: 0"));
+  c.Add(lblStatus);
+
+  PopupMenu1 = new QMenu(this);
+  Excluir1 = PopupMenu1->addAction(QStringLiteral("Excluir"));
+  connect(Excluir1, &QAction::triggered, this, [this] { Excluir1Click(); });
+  connect(Painel->Tiles(), &TZQTilesLeitos::menuPedido, this, [this](int i, const QPoint& global) {
+    PopupMenu1Popup(i);
+    PopupMenu1->popup(global);
+  });
+  connect(Painel->Tiles(), &TZQTilesLeitos::ativado, this,
+          [this](int i) { AbreLeito(Painel->Tiles()->Tiles().value(i).Leito); });
+
+  auto* pesquisaQuarto = new TZQSearch(this);
+  pesquisaQuarto->Setup(kPesquisaQuarto,
+                        {QStringLiteral("CD_QUARTO"), QStringLiteral("NM_QUARTO"), QStringLiteral("NM_TIPO_QUARTO"),
+                         QStringLiteral("SETOR")},
+                        {QStringLiteral("Quarto"), QStringLiteral("Descrição"), QStringLiteral("Tipo de quarto"),
+                         QStringLiteral("Setor")},
+                        QStringLiteral("T.NM_TIPO_QUARTO"), QStringLiteral("CD_QUARTO"));
+  pesquisaQuarto->ActiveRecordField = QStringLiteral("Q.FL_ATIVO");
+  pesquisaQuarto->doDisplayOnlyActive = true;
+  connect(btnQuarto, &QPushButton::clicked, this, [this, pesquisaQuarto] {
+    if (pesquisaQuarto->Show()) EscolheQuarto(pesquisaQuarto->ResultValue().toInt());
+  });
+  OnExit(edtQuarto, [this] { edtQuartoExit(); });
+
+  FUsuarioPadrao = GetUserInfo().UsuarioPadrao;
+  edtDataCadastro->SetValue(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+  edtDataCadastro->setEnabled(FUsuarioPadrao);
+  edtDataCadastro->setVisible(FUsuarioPadrao);
+  LimpaQuarto();
+}
+
+int TfrmCadLeito::Leito() const {
+  const TZQField* f = ZQDataSet1->FieldByName(QStringLiteral("CD_LEITO"));
+  return f ? f->AsInteger() : 0;
+}
+
+void TfrmCadLeito::LimpaQuarto() {
+  FQuarto = 0;
+  LimpaCadastro();
+  ZQDataSet1->SetCommandText(kSelectSemQuarto);
+  ZQDataSet1->SetKeyFields({QStringLiteral("CD_QUARTO"), QStringLiteral("CD_LEITO")});
+  for (TZQEdit* e : {edtNmQuarto, edtTipoQuarto, edtSetor, edtEspecialidade}) e->clear();
+  Painel->Tiles()->SetTiles({});
+  lblStatus->setText(QStringLiteral("Total de leitos no quarto: 0"));
+  // No room, no bed to edit.
+  SetEditsSomenteLeitura({ZQDBEdtBtn1}, true);
+}
+
+void TfrmCadLeito::edtQuartoExit() {
+  // Moving into the tiles keeps the room as it is.
+  if (ActiveControl() == Painel->Tiles()) return;
+  const QString texto = edtQuarto->Value().trimmed();
+  if (texto.isEmpty()) return;
+  const int quarto = texto.toInt();
+  if (quarto <= 0) {
+    zq::MsgWarning(QStringLiteral("O número do quarto deve ser maior que zero, verifique!"), this);
+    LimpaQuarto();
+    FocarCampo(edtQuarto);
+    return;
+  }
+  if (quarto != FQuarto) EscolheQuarto(quarto);
+}
+
+bool TfrmCadLeito::EscolheQuarto(int quarto) {
+  edtQuarto->SetValue(QString::number(quarto));
+  LimpaQuarto();
+  auto ds = createSimpleDS(kQuarto, {quarto});
+  if (!ds->Active()) {
+    zq::MsgWarning(NaoFoiPossivelVerificar(QStringLiteral("o quarto"), LastError()), this);
+    FocarCampo(edtQuarto);
+    return false;
+  }
+  if (ds->IsEmpty()) {
+    zq::MsgWarning(QStringLiteral("Quarto não localizado, verifique!"), this);
+    FocarCampo(edtQuarto);
+    return false;
+  }
+  edtNmQuarto->SetValue(ds->FieldByName(QStringLiteral("NM_QUARTO"))->AsString());
+  edtTipoQuarto->SetValue(ds->FieldByName(QStringLiteral("NM_TIPO_QUARTO"))->AsString());
+  edtSetor->SetValue(ds->FieldByName(QStringLiteral("SETOR"))->AsString());
+  edtEspecialidade->SetValue(ds->FieldByName(QStringLiteral("NM_ESPECIALIDADE"))->AsString());
+  if (ds->FieldByName(QStringLiteral("FL_ATIVO"))->AsString() == QLatin1String("F")) {
+    zq::MsgWarning(QStringLiteral("Este quarto encontra-se desativado, verifique!"), this);
+    FocarCampo(edtQuarto);
+    return false;
+  }
+  FQuarto = quarto;
+  ZQDataSet1->SetCommandText(Format(kSelectDoQuarto, {quarto}));
+  ZQDataSet1->SetKeyFields({QStringLiteral("CD_QUARTO"), QStringLiteral("CD_LEITO")});
+  SetEditsSomenteLeitura({ZQDBEdtBtn1}, false);
+  AtualizaGrid();
+  FocarCampo(ZQDBEdtBtn1);
+  return true;
+}
+
+void TfrmCadLeito::AbreLeito(int leito) {
+  ZQDBEdtBtn1->SetValue(QString::number(leito));
+  ZQDBEdtBtn1Exit();
+}
+
+void TfrmCadLeito::AtualizaGrid() {
+  QList<TTileLeito> tiles;
+  if (FQuarto > 0) {
+    lblStatus->setText(QStringLiteral("Aguarde... atualizando leitos!!!"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto ds = createSimpleDS(kTiles, {FQuarto});
+    QApplication::restoreOverrideCursor();
+    if (!ds->Active()) {
+      zq::MsgWarning(NaoFoiPossivelVerificar(QStringLiteral("os leitos do quarto"), LastError()), this);
+    } else {
+      for (ds->First(); !ds->Eof(); ds->Next())
+        tiles << TTileLeito{ds->FieldByName(QStringLiteral("CD_LEITO"))->AsInteger(),
+                            ds->FieldByName(QStringLiteral("CD_NM_LEITO"))->AsString(),
+                            ds->FieldByName(QStringLiteral("STATUS_ORD"))->AsInteger()};
+    }
+  }
+  Painel->Tiles()->SetTiles(tiles);
+  lblStatus->setText(QStringLiteral("Total de leitos no quarto: %1").arg(tiles.size()));
+}
+
+void TfrmCadLeito::PopupMenu1Popup(int) { Excluir1->setEnabled(!Painel->Tiles()->Tiles().isEmpty()); }
+
+void TfrmCadLeito::Excluir1Click() {
+  const int i = Painel->Tiles()->Selecionado();
+  if (i < 0 || FQuarto <= 0) return;
+  if (!SetaEstadoRegistro(ZQDataSet1, Painel->Tiles()->Tiles().value(i).Leito, QStringLiteral("CD_LEITO"))) return;
+  ZQDBEdtBtn1->LoadFromField();
+  BitBtn2Click();
+}
+
+void TfrmCadLeito::ZQDBEdtBtn1Exit() {
+  const QString texto = ZQDBEdtBtn1->Value().trimmed();
+  bool numero = false;
+  if (!texto.isEmpty() && (texto.toInt(&numero) <= 0 || !numero)) {
+    zq::MsgWarning(kMsgNumero, this);
+    FocarCampo(ZQDBEdtBtn1);
+    return;
+  }
+  if (FQuarto <= 0) return;
+  TfrmCadEstrutura::ZQDBEdtBtn1Exit();
+}
+
+void TfrmCadLeito::ZQDataSet1NewRecord(TZQDataSet& ds) {
+  TfrmCadEstrutura::ZQDataSet1NewRecord(ds);
+  if (FQuarto > 0) ds.FieldByName(QStringLiteral("CD_QUARTO"))->SetValue(FQuarto);
+  cbxTipoLeito->setCurrentIndex(-1);
+  chkLeitoAtivo->setChecked(true);
+}
+
+void TfrmCadLeito::ZQDataSet1AfterEdit(TZQDataSet& ds) {
+  TfrmCadEstrutura::ZQDataSet1AfterEdit(ds);
+  chkLeitoAtivo->setChecked(Estrutura().GetStatusLeito(FQuarto, Leito(), {}) != slInativo);
+  const QString tipo = ds.FieldByName(QStringLiteral("TIPO"))->AsString().trimmed();
+  const int indice = tipo.size() == 1 ? QStringLiteral("IOR").indexOf(tipo) : -1;
+  cbxTipoLeito->setCurrentIndex(indice);
+}
+
+void TfrmCadLeito::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
+  TfrmCadEstrutura::ZQDataSet1AntesDeGravar(ds);
+  TZQField* dt = ds.FieldByName(QStringLiteral("DT_CADASTRO"));
+  if (dt->IsNull()) dt->SetValue(FDataAtivacao.isValid() ? FDataAtivacao : QDateTime::currentDateTime());
+  const QString tipo = cbxTipoLeito->currentText().left(1);
+  if (ds.FieldByName(QStringLiteral("TIPO"))->AsString() != tipo) ds.FieldByName(QStringLiteral("TIPO"))->SetValue(tipo);
+}
+
+bool TfrmCadLeito::BitBtn1Click() {
+  const TDataSetState st = ZQDataSet1->State();
+  if (st == TDataSetState::dsEdit) {
+    bool ok = false;
+    const TItemInterditado i = Estrutura().ItemInterditadoNaData(tmQuartoLeito, {}, FQuarto, Leito(), &ok);
+    if (!ok || i.Interditado) {
+      zq::MsgWarning(ok ? QStringLiteral("É impossível efetuar qualquer operação com um item interditado, verifique!")
+                        : NaoFoiPossivelVerificar(QStringLiteral("a interdição do leito"), Estrutura().LastError()),
+                     this);
+      FocarCampo(ZQDBEdtBtn1);
+      return false;
+    }
+  }
+  if ((st == TDataSetState::dsEdit || st == TDataSetState::dsInsert) && cbxTipoLeito->currentIndex() < 0) {
+    zq::MsgWarning(QStringLiteral("É necessário informar o tipo do leito, verifique!"), this);
+    FocarCampo(cbxTipoLeito);
+    cbxTipoLeito->showPopup();
+    return false;
+  }
+  const bool gravou = TfrmCadEstrutura::BitBtn1Click();
+  AtualizaGrid();
+  return gravou;
+}
+
+bool TfrmCadLeito::possoGravarCadastro() {
+  FAtivo = chkLeitoAtivo->isChecked();
+  FDataAtivacao = {};
+  if (FUsuarioPadrao) {
+    QDate d;
+    if (!edtDataCadastro->AsDate(&d) || !d.isValid()) {
+      zq::MsgWarning(QStringLiteral("A data de cadastro informada não é válida, verifique!"), this);
+      FocarCampo(edtDataCadastro);
+      return false;
+    }
+    FDataAtivacao = d.startOfDay();
+  }
+  if (!FAtivo && !RegistroNovo()) {
+    const int status = Estrutura().GetStatusLeito(FQuarto, Leito(), {});
+    if (status < 0 || status == slOcupado) {
+      zq::MsgWarning(status < 0 ? NaoFoiPossivelVerificar(QStringLiteral("o status do leito"), Estrutura().LastError())
+                                : QStringLiteral("Este leito está ocupado e não pode ser desativado, verifique!"),
+                     this);
+      chkLeitoAtivo->setChecked(true);
+      FocarCampo(chkLeitoAtivo);
+      return false;
+    }
+  }
+  return true;
+}
+
+// In the save's transaction: the bed and its status stand or fall together.
+bool TfrmCadLeito::executeAfterSave() {
+  if (!TfrmCadEstrutura::executeAfterSave()) return false;
+  TZQEstruturaServices& e = Estrutura();
+  const bool ok = FAtivo ? e.AtivaLeito(FQuarto, Leito(), FDataAtivacao) : e.DesativaLeito(FQuarto, Leito());
+  if (!ok) RecusaAposGravar(e.LastError());
+  return !RecusadoAposGravar();
+}
+
+bool TfrmCadLeito::BitBtn2Click() {
+  if (ZQDataSet1->State() == TDataSetState::dsEdit) {
+    struct Guarda {
+      TZQVerificacao v;
+      QString mensagem;
+    };
+    const int leito = Leito();
+    const Guarda guardas[] = {
+        {Estrutura().ItemMovimentouInternacao(tmQuartoLeito, FQuarto, leito),
+         QStringLiteral("Este leito já foi utilizado em INTERNAMENTOS, não poderá ser excluído, verifique!")},
+        {Estrutura().ItemJaInterditado(tmQuartoLeito, FQuarto, leito),
+         QStringLiteral("Este leito já foi INTERDITADO, não poderá ser excluído, verifique!")},
+    };
+    for (const Guarda& g : guardas) {
+      if (g.v.SemLinhas()) continue;
+      zq::MsgWarning(g.v.Falhou() ? NaoFoiPossivelVerificar(QStringLiteral("o uso do leito"), g.v.Motivo()) : g.mensagem,
+                     this);
+      FocarCampo(ZQDBEdtBtn1);
+      return false;
+    }
+  }
+  const bool excluiu = TfrmCadEstrutura::BitBtn2Click();
+  AtualizaGrid();
+  return excluiu;
+}
+
+// Inside the deletion's transaction, before the bed: its history (the bed's deletion fails
+// while history rows remain, and then both stay).
+void TfrmCadLeito::executeBeforeDelete() {
+  TfrmCadEstrutura::executeBeforeDelete();
+  Estrutura().ExecQuery(QStringLiteral("DELETE FROM INT_STATUS_LEITOS WHERE CD_QUARTO = %d AND CD_LEITO = %d"),
+                        {FQuarto, Leito()});
+}
