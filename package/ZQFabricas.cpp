@@ -2,7 +2,9 @@
 
 #include "clients/ZQTelasClientes.h"
 #include "institutions/ZQTelasInstituicoes.h"
+#include "professionals/ZQTelasProfissionais.h"
 #include "registers/ZQTelasCadastros.h"
+#include "users/ZQTelasUsuarios.h"
 
 #include <QHash>
 
@@ -13,7 +15,8 @@ namespace {
 const QHash<QString, TZQFabricaTela>& fabricas() {
   static const QHash<QString, TZQFabricaTela> map = [] {
     QHash<QString, TZQFabricaTela> m;
-    for (const TZQTelasDaArea area : {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes()})
+    for (const TZQTelasDaArea area : {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes(), TelasUsuarios(),
+                                     TelasProfissionais()})
       for (const TZQFabricaTela& f : area) m.insert(QString::fromLatin1(f.Classe), f);
     return m;
   }();
