@@ -205,12 +205,13 @@ TEST(ZqdbServer, CreatesOnTheServerWithCredentialsFromTheEnvironment) {
 // already there; GeraProximoRegistro names them as the migration does, long names included.
 TEST_F(SchemaTest, RecordScreenKeysHaveDeclaredGenerators) {
   const QList<std::pair<const char*, const char*>> chaves{
-      {"CEP", "COD"}, {"CLIENTES", "REGISTRO"}, {"CONVENIOS", "COD"}, {"EST_ADICIONAL", "CODIGO"},
+      {"CEP", "COD"}, {"CLIENTES", "REGISTRO"}, {"CONTABAN", "COD"}, {"CONVENIOS", "COD"}, {"EST_ADICIONAL", "CODIGO"},
       {"EST_EMPRESA_EMPRESTIMO", "CD_EMPRESA"}, {"EST_FABRICANTE", "CD_FABRICANTE"}, {"EST_ICE_TIPO_USO", "ID"},
       {"GLO_BANCO", "CD_BANCO"}, {"GLO_ESPECIALIDADES", "CD_ESPECIALIDADE"}, {"GLO_FERIADO", "CD_FERIADO"},
       {"INT_TIPO_ALTA", "CD_TIPO_ALTA"}, {"INT_TIPO_INTERNAMENTO", "CD_TIPO_INTERNAMENTO"},
       {"LAU_AREA_EXAME", "CD_AREA"}, {"LAU_CONTRASTE", "CD_CONTRASTE"}, {"LAU_EXAMES_OBSERVACAO", "CD_OBSERVACAO"},
-      {"LAU_FILMES", "CD_FILME"}, {"PARAMETROS", "CD_RESTRICAO"}, {"PROFISSOES", "CD_PROFISSAO"}};
+      {"LAU_FILMES", "CD_FILME"}, {"PARAMETROS", "CD_RESTRICAO"}, {"PROFISSOES", "CD_PROFISSAO"},
+      {"FARMACEUTICO", "CODIGO"}, {"FORNECED", "REGISTRO"}, {"USUARIO", "COD"}};
   const int geradores =
       test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME STARTING 'GK_'")).toInt();
   EXPECT_EQ(geradores, chaves.size());
