@@ -211,7 +211,8 @@ TEST_F(SchemaTest, RecordScreenKeysHaveDeclaredGenerators) {
       {"INT_TIPO_ALTA", "CD_TIPO_ALTA"}, {"INT_TIPO_INTERNAMENTO", "CD_TIPO_INTERNAMENTO"},
       {"LAU_AREA_EXAME", "CD_AREA"}, {"LAU_CONTRASTE", "CD_CONTRASTE"}, {"LAU_EXAMES_OBSERVACAO", "CD_OBSERVACAO"},
       {"LAU_FILMES", "CD_FILME"}, {"PARAMETROS", "CD_RESTRICAO"}, {"PROFISSOES", "CD_PROFISSAO"},
-      {"FARMACEUTICO", "CODIGO"}, {"FORNECED", "REGISTRO"}, {"USUARIO", "COD"}};
+      {"FARMACEUTICO", "CODIGO"}, {"FORNECED", "REGISTRO"}, {"USUARIO", "COD"}, {"MEDICOS", "COD"},
+      {"FIN_RESPONSAVEL_FINANCEIRO", "ID"}};
   const int geradores =
       test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME STARTING 'GK_'")).toInt();
   EXPECT_EQ(geradores, chaves.size());
