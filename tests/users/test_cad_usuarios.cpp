@@ -2,6 +2,7 @@
 #include "support/ZQScreenTest.h"
 #include "data/ZQSql.h"
 #include "host/ZQLogin.h"
+#include "institutions/ZQTelasInstituicoes.h"
 #include "users/ZQTelasUsuarios.h"
 #include "users/uCadUsuarios.h"
 
@@ -64,18 +65,27 @@ TEST(SistemasPermitidos, ParseAndBuild) {
   EXPECT_EQ(TfrmCadUsuarios::MontaSistemasPermitidos({10}, {2, 10}), QStringLiteral("10;2;"));
 }
 
-// Every screen that needs the super-user right, opened directly and through its area's table.
+// Every screen that needs the super-user right, opened directly and through its area's table,
+// with its refusal.
 TEST_F(CadUsuarios, GuardedScreensRefuseAUserWhoIsNotASuperUser) {
-  const QList<std::pair<const char*, TZQTelasDaArea>> telas{{"TfrmCadUsuarios", TelasUsuarios()}};
-  for (const auto& [classe, area] : telas) {
+  struct Tela {
+    const char* classe;
+    TZQTelasDaArea area;
+    QString texto, titulo;
+  };
+  const QList<Tela> telas{
+      {"TfrmCadUsuarios", TelasUsuarios(), QStringLiteral("Esta tela requer privilégios de super usuário!"),
+       QStringLiteral("Acesso proibido!")},
+      {"TfrmCadHospital", TelasInstituicoes(), QStringLiteral("Esta tela requer privilégios de super usuário"), {}}};
+  for (const Tela& t : telas) {
     for (const bool super : {false, true}) {
-      SCOPED_TRACE(std::string(classe) + (super ? " super" : " comum"));
+      SCOPED_TRACE(std::string(t.classe) + (super ? " super" : " comum"));
       host->SetzqInfoUserConnected(TUserInfo{5, QStringLiteral("CLARA"), false, super, 3});
       dialogs.Clear();
-      const auto f = std::find_if(area.begin(), area.end(), [&](const TZQFabricaTela& t) {
-        return qstrcmp(t.Classe, classe) == 0;
+      const auto f = std::find_if(t.area.begin(), t.area.end(), [&](const TZQFabricaTela& e) {
+        return qstrcmp(e.Classe, t.classe) == 0;
       });
-      ASSERT_NE(f, area.end());
+      ASSERT_NE(f, t.area.end());
       auto* form = qobject_cast<TfrmModeloMdiChild*>(Keep(f->Cria(nullptr)));
       ASSERT_NE(form, nullptr);
       EXPECT_EQ(form->AberturaRecusada(), !super);
@@ -83,8 +93,8 @@ TEST_F(CadUsuarios, GuardedScreensRefuseAUserWhoIsNotASuperUser) {
         EXPECT_EQ(dialogs.Count(), 0);
       } else {
         ASSERT_EQ(dialogs.Count(), 1);
-        EXPECT_EQ(dialogs.Last().text, QStringLiteral("Esta tela requer privilégios de super usuário!"));
-        EXPECT_EQ(dialogs.Last().caption, QStringLiteral("Acesso proibido!"));
+        EXPECT_EQ(dialogs.Last().text, t.texto);
+        EXPECT_EQ(dialogs.Last().caption, t.titulo);
         EXPECT_EQ(dialogs.Last().icon, DlgIcon::Warning);
         EXPECT_EQ(form->ShowModal(), mrCancel);
       }
