@@ -3,8 +3,10 @@
 #include "billing/ZQTelasFaturamento.h"
 #include "clients/ZQTelasClientes.h"
 #include "institutions/ZQTelasInstituicoes.h"
+#include "professionals/ZQTelasProfissionais.h"
 #include "registers/ZQTelasCadastros.h"
 #include "structure/ZQTelasEstrutura.h"
+#include "users/ZQTelasUsuarios.h"
 
 #include <QHash>
 
@@ -15,8 +17,8 @@ namespace {
 const QHash<QString, TZQFabricaTela>& fabricas() {
   static const QHash<QString, TZQFabricaTela> map = [] {
     QHash<QString, TZQFabricaTela> m;
-    for (const TZQTelasDaArea area :
-         {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes(), TelasFaturamento(), TelasEstrutura()})
+    for (const TZQTelasDaArea area : {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes(), TelasFaturamento(),
+                                      TelasEstrutura(), TelasUsuarios(), TelasProfissionais()})
       for (const TZQFabricaTela& f : area) m.insert(QString::fromLatin1(f.Classe), f);
     return m;
   }();

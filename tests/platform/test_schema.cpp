@@ -205,7 +205,7 @@ TEST(ZqdbServer, CreatesOnTheServerWithCredentialsFromTheEnvironment) {
 // already there; GeraProximoRegistro names them as the migration does, long names included.
 TEST_F(SchemaTest, RecordScreenKeysHaveDeclaredGenerators) {
   const QList<std::pair<const char*, const char*>> chaves{
-      {"CEP", "COD"}, {"CLIENTES", "REGISTRO"}, {"CONVENIOS", "COD"}, {"EST_ADICIONAL", "CODIGO"},
+      {"CEP", "COD"}, {"CLIENTES", "REGISTRO"}, {"CONTABAN", "COD"}, {"CONVENIOS", "COD"}, {"EST_ADICIONAL", "CODIGO"},
       {"EST_EMPRESA_EMPRESTIMO", "CD_EMPRESA"}, {"EST_FABRICANTE", "CD_FABRICANTE"}, {"EST_ICE_TIPO_USO", "ID"},
       {"GLO_BANCO", "CD_BANCO"}, {"GLO_ESPECIALIDADES", "CD_ESPECIALIDADE"}, {"GLO_FERIADO", "CD_FERIADO"},
       {"INT_TIPO_ALTA", "CD_TIPO_ALTA"}, {"INT_TIPO_INTERNAMENTO", "CD_TIPO_INTERNAMENTO"},
@@ -213,7 +213,9 @@ TEST_F(SchemaTest, RecordScreenKeysHaveDeclaredGenerators) {
       {"LAU_FILMES", "CD_FILME"}, {"PARAMETROS", "CD_RESTRICAO"}, {"PROFISSOES", "CD_PROFISSAO"},
       {"FAT_CONF_TABELAS_DET_VALOR", "CD_ITEM"}, {"FAT_CONF_TABELAS_PORTE", "ID"}, {"H_TAXA_SADT", "CD_TAXA_SADT"},
       {"INT_TAXAS_INTERNAMENTO", "CD_TAXA"}, {"LAU_EXAMES", "CD_EXAME"}, {"LAU_EXAMES_DIAGNOSTICO", "CD_DIAGNOSTICO"},
-      {"SETORES", "CODIGO"}, {"INT_TIPO_QUARTO", "CD_TIPO_QUARTO"}, {"INT_ITEM_QUARTO", "CD_ITEM_QUARTO"}};
+      {"SETORES", "CODIGO"}, {"INT_TIPO_QUARTO", "CD_TIPO_QUARTO"}, {"INT_ITEM_QUARTO", "CD_ITEM_QUARTO"},
+      {"FARMACEUTICO", "CODIGO"}, {"FORNECED", "REGISTRO"}, {"USUARIO", "COD"}, {"MEDICOS", "COD"},
+      {"FIN_RESPONSAVEL_FINANCEIRO", "ID"}};
   const int geradores =
       test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME STARTING 'GK_'")).toInt();
   EXPECT_EQ(geradores, chaves.size());

@@ -97,13 +97,15 @@ TEST_F(Aparencia, EveryScreenShowsItsTitleAndFieldsWholeAndNoMnemonicIsShared) {
         const auto* dc = dynamic_cast<TZQDataControl*>(e);
         if (!dc || !dc->DataField().startsWith(QLatin1String("CEP"), Qt::CaseInsensitive)) continue;
         SCOPED_TRACE(dc->DataField().toStdString());
+        // Plain edits and masked ones alike: compare what they hold without the mask's dash.
+        const auto digitos = [e] { return QString(e->text()).remove(QRegularExpression(QStringLiteral("[-_]"))); };
         e->clear();
         e->insert(QStringLiteral("80420"));
         e->insert(QStringLiteral("A"));
         e->insert(QStringLiteral(" "));
-        EXPECT_EQ(e->text(), QStringLiteral("80420"));
+        EXPECT_EQ(digitos(), QStringLiteral("80420"));
         e->insert(QStringLiteral("-090"));
-        EXPECT_EQ(e->text(), QStringLiteral("80420-090"));
+        EXPECT_EQ(digitos(), QStringLiteral("80420090"));
         e->clear();
         ++ceps;
       }
