@@ -2,6 +2,7 @@
 
 #include "clients/ZQTelasClientes.h"
 #include "institutions/ZQTelasInstituicoes.h"
+#include "products/ZQTelasProdutos.h"
 #include "registers/ZQTelasCadastros.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@ namespace {
 const QHash<QString, TZQFabricaTela>& fabricas() {
   static const QHash<QString, TZQFabricaTela> map = [] {
     QHash<QString, TZQFabricaTela> m;
-    for (const TZQTelasDaArea area : {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes()})
+    for (const TZQTelasDaArea area : {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes(), TelasProdutos()})
       for (const TZQFabricaTela& f : area) m.insert(QString::fromLatin1(f.Classe), f);
     return m;
   }();
