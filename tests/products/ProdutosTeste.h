@@ -5,6 +5,12 @@
 #include "support/ZQScreenTest.h"
 
 #include <QDate>
+#include <ostream>
+
+// Row values read in failure messages.
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+  *os << (v.isNull() ? std::string("NULL") : v.toString().toStdString()) << " (" << v.typeName() << ")";
+}
 
 namespace zq::test {
 
