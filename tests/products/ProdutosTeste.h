@@ -7,7 +7,8 @@
 #include <QDate>
 #include <ostream>
 
-// Row values read in failure messages.
+// Values read in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QVariant& v, std::ostream* os) {
   *os << (v.isNull() ? std::string("NULL") : v.toString().toStdString()) << " (" << v.typeName() << ")";
 }
@@ -53,8 +54,8 @@ class ProdutosTeste : public ScreenTest {
   }
   // A configuration value of the materials configuration.
   void ConfigMateriais(const QString& chave, const QString& valor) {
-    Exec(db(), QStringLiteral("UPDATE OR INSERT INTO GLO_CONFIG_SYSTEM (NM_TABELA, NM_CHAVE, NR_SISTEMA, VL_CONFIG) "
-                              "VALUES ('ZQMATERIAIS', '%1', 1, '%2') MATCHING (NM_TABELA, NM_CHAVE, NR_SISTEMA, "
+    Exec(db(), QStringLiteral("UPDATE OR INSERT INTO GLO_CONFIG_SYSTEM (NM_TABELA, NM_CHAVE, NR_SISTEMA, CD_REGISTRO, DS_EXTRA, VL_CONFIG) "
+                              "VALUES ('ZQMATERIAIS', '%1', 1, '', '', '%2') MATCHING (NM_TABELA, NM_CHAVE, NR_SISTEMA, "
                               "CD_REGISTRO, DS_EXTRA)")
                    .arg(chave, valor));
   }
