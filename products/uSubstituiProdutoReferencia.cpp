@@ -91,6 +91,7 @@ TfrmSubstituiProdutoReferencia::TfrmSubstituiProdutoReferencia(QWidget* AOwner, 
 
 int TfrmSubstituiProdutoReferencia::Executa(QWidget* AOwner, int produtoExclusao) {
   auto* form = new TfrmSubstituiProdutoReferencia(AOwner, produtoExclusao);
+  form->setAttribute(Qt::WA_DeleteOnClose, false);  // the choice is read after it closes
   form->lkpInsercao->setFocus();
   form->ShowModal();
   const int escolhido = form->fCodigoProdutoTransferencia;
