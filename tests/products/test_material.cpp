@@ -76,6 +76,8 @@ TEST_F(Material, TheSearchListsInactiveProductsOnlyWhenAsked) {
 
 TEST_F(Material, SaveChecksRefuseInTheirOrder) {
   CustoReferencia(true);
+  Exec(db(), QStringLiteral("INSERT INTO CONVENIOS (COD, CONVENIO) VALUES (1, 'PARTICULAR')"));
+  Exec(db(), QStringLiteral("INSERT INTO CONVENIOS (COD, CONVENIO, ATIVO) VALUES (2, 'ANTIGO', 'F')"));
   struct Passo {
     std::function<void()> antes;
     const char* texto;
@@ -124,8 +126,9 @@ TEST_F(Material, SaveChecksRefuseInTheirOrder) {
   EXPECT_EQ(Produto(codigo, QStringLiteral("GRUPO, UNIDADE, CONCENTRACAO, CD_PRODUTO_HOSP, CD_FABRICANTE")),
             (QVariantList{QStringLiteral("1.01"), QStringLiteral("UN"), QStringLiteral("PACOTE"), 1, 1}));
   // A new product of a reference-cost hospital gets a price row for every active plan.
-  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM FAT_CONF_PRODUTO_PRECO WHERE CD_PRODUTO = %1").arg(codigo)).toInt(),
-            Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CONVENIOS WHERE ATIVO = 'T'")).toInt());
+  EXPECT_EQ(Rows(QStringLiteral("SELECT CD_CONVENIO, METODO_CALCULO, VALOR FROM FAT_CONF_PRODUTO_PRECO WHERE CD_PRODUTO = %1")
+                     .arg(codigo)),
+            (QList<QVariantList>{{1, QStringLiteral("0"), 1.0}}));
 }
 
 TEST_F(Material, WithoutTheReferenceCostFlagTheReferenceFieldsAreOffAndNotRequired) {
