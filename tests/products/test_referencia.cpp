@@ -100,6 +100,12 @@ TEST_F(Referencia, AFailedPropagationUndoesTheSave) {
             QStringLiteral("GAZE"));
   EXPECT_EQ(Produtos(), antes);
   EXPECT_EQ(form->ZQDBEdit1->text(), QStringLiteral("GAZE HIDRÓFILA"));
+  // Saved again, the reference is an existing one (registered before the traceability start).
+  ConfigMateriais(QStringLiteral("DT_INICIO_RASTREABILIDADE"), QStringLiteral("01/06/2024"));
+  dialogs.Clear();
+  Click(form->BitBtn1);
+  EXPECT_EQ(Joined(), QString());
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE CONCENTRACAO = 'PACOTE COM 50'")).toInt(), 3);
 }
 
 TEST_F(Referencia, SaveChecks) {
