@@ -3,6 +3,7 @@
 #include "ProdutosTeste.h"
 #include "data/ZQSql.h"
 #include "products/ZQProdutosServices.h"
+#include "products/uCadMatMedHospital.h"
 #include "products/uCadMaterial.h"
 #include "registers/uCadFabricante.h"
 
@@ -43,8 +44,11 @@ class Material : public ProdutosTeste {
 TEST_F(Material, ANewMaterialIsSavedWithItsDefaults) {
   Novo();
   Preenche(QStringLiteral("Fio 'cirúrgico' 3-0 100% algodão Ωmega"));
+  Type(form->mmoObservacao, QStringLiteral("Não usar em 'neonatos'; 50% do lote — 注意"));
   Click(form->BitBtn1);
   ASSERT_EQ(Joined(), QString());
+  EXPECT_EQ(Produto(codigo, QStringLiteral("OBSERVACAO")).value(0).toString(),
+            QStringLiteral("Não usar em 'neonatos'; 50% do lote — 注意"));
   EXPECT_EQ(Produto(codigo, QStringLiteral("NOME, TIPOBRAS, GRUPO, UNIDADE, PADRONIZADO, FL_CONTROLE_ESPECIAL, "
                                            "DT_CADASTRO, PRECO_VENDA, PERCENTUAL_VENDA, METODO_CALCULO, "
                                            "IIF(CD_BARCODE IS NULL AND CONTROLADO_PORTARIA IS NULL AND CODDCB IS NULL, "
@@ -327,6 +331,32 @@ TEST_F(Material, TheManufacturerEditButtonReturnsTheSavedCode) {
   EXPECT_GT(novo, 2);
   EXPECT_EQ(form->lkpFabricante->text().toInt(), novo);
   EXPECT_TRUE(form->lkpFabricante->Found());
+}
+
+TEST_F(Material, TheReferenceEditButtonCreatesAMaterialReferenceAndTakesItsData) {
+  CustoReferencia(true);
+  Novo();
+  modal.Expect([this](QWidget* w) {
+    auto* ref = qobject_cast<TfrmCadMatMedHospital*>(w);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_FALSE(ref->cbxTipo->isEnabled());
+    Type(ref->ZQDBEdit1, QStringLiteral("LUVA NITRÍLICA"));
+    Type(ref->lkpGrupo, QStringLiteral("1.02"));
+    Type(ref->lkpUnidade, QStringLiteral("CX"));
+    Type(ref->edtApresentacao, QStringLiteral("CAIXA COM 100"));
+    Click(ref->BitBtn1);
+  });
+  form->lkpProdutoHosp->ClickButtonEdit();
+  Settle();
+  EXPECT_EQ(Joined(), QString());
+  const int novo = Scalar(db(), QStringLiteral("SELECT MAX(CD_PRODUTO_HOSP) FROM EST_PRODUTOS_HOSPITAL")).toInt();
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT FL_MAT_MED FROM EST_PRODUTOS_HOSPITAL WHERE CD_PRODUTO_HOSP = %1").arg(novo))
+                .toString(),
+            QStringLiteral("MAT"));
+  EXPECT_EQ(form->lkpProdutoHosp->text().toInt(), novo);
+  EXPECT_EQ(form->lkpGrupo->text(), QStringLiteral("1.02"));
+  EXPECT_EQ(form->edtApresentacao->text(), QStringLiteral("CAIXA COM 100"));
+  EXPECT_TRUE(form->edtApresentacao->isReadOnly());
 }
 
 }  // namespace
