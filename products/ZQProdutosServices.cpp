@@ -166,9 +166,8 @@ QString MascaraGrupo(const QString& codigo) {
 
 QString FormataCodigoGrupo(const QString& codigo) {
   const QString digitos = TZQBaseServices::SomenteNumeros(codigo);
-  const int nivel = NivelGrupo(digitos);
-  if (nivel == 1) return digitos;
-  const QString mascara = nivel == 2 ? QStringLiteral("0.00") : QStringLiteral("0.00.00");
+  const QString mascara = MascaraGrupo(digitos).section(QLatin1Char(';'), 0, 0);
+  if (mascara.isEmpty()) return digitos;
   QString saida;
   int i = 0;
   for (const QChar m : mascara) {
