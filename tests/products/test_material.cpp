@@ -303,6 +303,23 @@ TEST_F(Material, GroupsAndUnitsMustBeUsable) {
   }
 }
 
+TEST_F(Material, AnInactiveOrUnknownManufacturerIsRefused) {
+  CustoReferencia(true);
+  Novo();
+  const std::pair<const char*, std::pair<const char*, const char*>> casos[] = {
+      {"2", {"O registro informado encontra-se desativado, verifique!", "Registro inativo."}},
+      {"99", {"Fabricante não localizado, verifique!", "Registro não localizado!"}}};
+  for (const auto& [codigo, msg] : casos) {
+    SCOPED_TRACE(codigo);
+    Type(form->lkpFabricante, QString::fromLatin1(codigo));
+    Leave(form->lkpFabricante);
+    EXPECT_EQ(dialogs.Last().text, QString::fromUtf8(msg.first));
+    EXPECT_EQ(dialogs.Last().caption, QString::fromUtf8(msg.second));
+    Settle();
+    EXPECT_EQ(Focused(), form->lkpFabricante);
+  }
+}
+
 TEST_F(Material, TheOpeningIsRefusedWhenMaterialsAreIntegrated) {
   host.reset();
   sistema = 6;
