@@ -112,6 +112,13 @@ TEST_F(Medicamento, PrinciplesAreAddedRemovedAndReaddedWithoutDuplicates) {
   form->actExcluirPrincipio->trigger();
   Click(form->BitBtn1);
   EXPECT_EQ(Principios(2), QStringList{QStringLiteral("11")});
+  // Another product opened: its own list, nothing of the one before.
+  AbreProduto(2);
+  ASSERT_EQ(form->Principios().size(), 1);
+  form->LimpaCadastro();
+  PressEnter(form->ZQDBEdtBtn1);
+  EXPECT_TRUE(form->Principios().isEmpty());
+  EXPECT_EQ(form->grdPrincipios->DataSet()->RecordCount(), 0);
 }
 
 TEST_F(Medicamento, AFailedPrincipleWriteUndoesTheWholeSave) {
