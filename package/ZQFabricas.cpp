@@ -3,6 +3,7 @@
 #include "billing/ZQTelasFaturamento.h"
 #include "clients/ZQTelasClientes.h"
 #include "institutions/ZQTelasInstituicoes.h"
+#include "products/ZQTelasProdutos.h"
 #include "professionals/ZQTelasProfissionais.h"
 #include "registers/ZQTelasCadastros.h"
 #include "structure/ZQTelasEstrutura.h"
@@ -17,8 +18,8 @@ namespace {
 const QHash<QString, TZQFabricaTela>& fabricas() {
   static const QHash<QString, TZQFabricaTela> map = [] {
     QHash<QString, TZQFabricaTela> m;
-    for (const TZQTelasDaArea area : {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes(), TelasFaturamento(),
-                                      TelasEstrutura(), TelasUsuarios(), TelasProfissionais()})
+    for (const TZQTelasDaArea area : {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes(), TelasProdutos(),
+                                      TelasFaturamento(), TelasEstrutura(), TelasUsuarios(), TelasProfissionais()})
       for (const TZQFabricaTela& f : area) m.insert(QString::fromLatin1(f.Classe), f);
     return m;
   }();

@@ -158,7 +158,7 @@ struct TEstInfoMatMed {
 struct TEstInfoProdutosHospital {
   int Codigo = 0;
   QString Nome;
-  int CdGrupo = 0;
+  QString CdGrupo;  // ESTGRUPOS.CODGRUPO, a text code
   QString Unidade;
   QString Apresentacao;
   bool Padronizado = false;

@@ -135,11 +135,12 @@ void AjustaTamanho(QWidget* janela) {
   // A subwindow keeps its title bar and frame in its contents margins.
   const QMargins m = sub ? sub->contentsMargins() : QMargins();
   const QSize bordas(m.left() + m.right(), m.top() + m.bottom());
-  // Within the MDI area a subwindow lives in, else within the screen.
+  // Within the MDI area a subwindow lives in, else within the screen, but never below what
+  // shows its fields whole (the MDI area scrolls to a window larger than itself).
   QSize limite;
   if (sub && sub->mdiArea()) limite = sub->mdiArea()->viewport()->size();
   else if (const QScreen* tela = moldura->screen()) limite = tela->availableGeometry().size();
-  if (limite.isValid()) alvo = alvo.boundedTo(limite - bordas);
+  if (limite.isValid()) alvo = alvo.boundedTo(limite - bordas).expandedTo(janela->minimumSizeHint());
   moldura->resize(alvo + bordas);
 }
 

@@ -33,11 +33,11 @@ class CadUsuarios : public ScreenTest {
     Leave(form->ZQDBEdtBtn1);
     Settle();
   }
-  QVariant Config(const QString& tabela, const QString& chave, int sistema, const QString& registro) const {
+  QVariant Config(const QString& tabela, const QString& chave, int nrSistema, const QString& registro) const {
     return Scalar(db(), QStringLiteral("SELECT VL_CONFIG FROM GLO_CONFIG_SYSTEM WHERE NM_TABELA = '%1' AND NM_CHAVE = "
                                        "'%2' AND NR_SISTEMA = %3 AND CD_REGISTRO = '%4'")
                             .arg(tabela, chave)
-                            .arg(sistema)
+                            .arg(nrSistema)
                             .arg(registro));
   }
   QList<bool> Caixas(TfrmCadUsuarios* form) const {

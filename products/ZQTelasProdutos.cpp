@@ -1,0 +1,19 @@
+#include "ZQTelasProdutos.h"
+
+#include "uCadGrupoEstoque.h"
+#include "uCadMatMedHospital.h"
+#include "uCadMaterial.h"
+#include "uCadMedicamento.h"
+#include "uCadSubestoque.h"
+
+namespace {
+const TZQFabricaTela kTelas[] = {
+    {"TfrmCadGrupoEstoque", CriaTelaComDono<TfrmCadGrupoEstoque>},
+    {"TfrmCadMatMedHospital", CriaTelaComDono<TfrmCadMatMedHospital>},
+    {"TfrmCadMaterial", CriaTelaComDono<TfrmCadMaterial>},
+    {"TfrmCadMedicamento", CriaTelaComDono<TfrmCadMedicamento>},
+    {"TfrmCadSubestoque", CriaTelaComDono<TfrmCadSubestoque>},
+};
+}  // namespace
+
+TZQTelasDaArea TelasProdutos() { return kTelas; }

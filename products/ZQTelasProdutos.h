@@ -1,0 +1,6 @@
+#pragma once
+// The product screens this area offers to the module.
+
+#include "forms/ZQClassRegistry.h"
+
+TZQTelasDaArea TelasProdutos();
