@@ -95,7 +95,7 @@ double Engine(QSqlDatabase db, Resultado* r) {
 
 // One ordered pass: the cost rule in memory, the rows written with prepared statements, the
 // items in key order (the order of their pages).
-double Piso(QSqlDatabase db, int subestoques, Resultado* r) {
+double Piso(QSqlDatabase db, int produtos, int subestoques, Resultado* r) {
   QElapsedTimer t;
   t.start();
   if (!db.transaction()) return -1;
@@ -108,6 +108,9 @@ double Piso(QSqlDatabase db, int subestoques, Resultado* r) {
       return falha(q, "abertura");
     while (q.next()) pos[{q.value(0).toInt(), q.value(1).toInt()}] = {q.value(2).toDouble(), q.value(3).toDouble()};
   }
+  // Every product has a balance in every sub-stock, moved or not, opened or not.
+  for (int produto = 1; produto <= produtos; ++produto)
+    for (int sub = 1; sub <= subestoques; ++sub) pos.try_emplace({produto, sub});
   struct Sumario {
     double v[22] = {};
   };
@@ -285,7 +288,7 @@ bool Mede(const Caso& caso, TZQBenchServidor* fb, const QString& guardar, Medida
     std::printf("  motor, embarcado: %.0f ms (%.1f us por item)\n", m->motor, m->motor * 1000.0 / p.itens);
     std::fflush(stdout);
     if (!Limpa(db)) return false;
-    m->piso = Piso(db, p.subestoques, &piso);
+    m->piso = Piso(db, p.produtos, p.subestoques, &piso);
     if (m->piso < 0) return false;
     std::printf("  piso, embarcado: %.0f ms\n", m->piso);
   }
