@@ -76,7 +76,8 @@ void TZQSearch::bind(TZQDataSet& ds, const QString& text) const {
 }
 
 // Whether the column is a text column of the statement: its columns are read once, from the
-// statement asked for no rows (FIRST 0 reads none; a false condition would walk the table). A column the statement does not list is compared as text.
+// statement asked for no rows (FIRST 0 reads none; a false condition would walk the table).
+// A column the statement does not list is cast to text, as a number or a date is.
 bool TZQSearch::ehColunaDeTexto(const QString& column, QString* error) {
   const QString sql = base();
   const QString chave = sql + QLatin1Char('|') + column.toUpper();
