@@ -1,8 +1,12 @@
 // Reprocessing of a whole month through the inventory engine, embedded and on a loopback
-// server, against the floor: one ordered pass over the month's items that computes the same
-// balances, running balances and costs in memory and writes the same rows with prepared
-// statements in one transaction. The last line is ratio=engine/floor, embedded.
-//   zq_bench_reprocess [--produtos N] [--subestoques N] [--itens N] [--sem-servidor] [--guardar ARQUIVO]
+// server, against the floor: one set-based pass over the month's items in one transaction
+// (an ordered read, the cost rule in memory, every item updated in key order, the balances and
+// summaries inserted, the products' costs updated, one commit). The cases: 200,000 items,
+// 200,000 items of a month with no previous balances and 1,000,000 items (5,000 products and
+// 10 sub-stocks each), or one case of the sizes given. The last line is ratio=R, R the worst
+// engine (embedded or server) over the floor of its case.
+//   zq_bench_reprocess [--produtos N] [--subestoques N] [--itens N] [--sem-saldos] [--sem-servidor]
+//                      [--guardar ARQUIVO]
 
 #include "ZQBenchServidor.h"
 #include "support/ZQGeraEstoque.h"
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -88,8 +93,9 @@ double Engine(QSqlDatabase db, Resultado* r) {
   return ms;
 }
 
-// One ordered pass: the cost rule in memory, the rows written with prepared statements.
-double Piso(QSqlDatabase db, int subestoques, Resultado* r) {
+// One ordered pass: the cost rule in memory, the rows written with prepared statements, the
+// items in key order (the order of their pages).
+double Piso(QSqlDatabase db, int produtos, int subestoques, Resultado* r) {
   QElapsedTimer t;
   t.start();
   if (!db.transaction()) return -1;
@@ -102,12 +108,14 @@ double Piso(QSqlDatabase db, int subestoques, Resultado* r) {
       return falha(q, "abertura");
     while (q.next()) pos[{q.value(0).toInt(), q.value(1).toInt()}] = {q.value(2).toDouble(), q.value(3).toDouble()};
   }
+  // Every product has a balance in every sub-stock, moved or not, opened or not.
+  for (int produto = 1; produto <= produtos; ++produto)
+    for (int sub = 1; sub <= subestoques; ++sub) pos.try_emplace({produto, sub});
   struct Sumario {
     double v[22] = {};
   };
   std::map<std::pair<int, int>, Sumario> sumarios;
-  QSqlQuery upd(db);
-  upd.prepare(QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET ESTOQUE_ANTES = ?, CUSTOMEDIO_ANTES = ? WHERE CODIGO = ?"));
+  std::vector<std::pair<int, Posicao>> itens;  // item -> position before it
   {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -126,10 +134,7 @@ double Piso(QSqlDatabase db, int subestoques, Resultado* r) {
       Posicao& p = pos[{produto, sub}];
       const int codigo = q.value(0).toInt();
       r->antes.insert(codigo, p);
-      upd.bindValue(0, p.q);
-      upd.bindValue(1, p.c);
-      upd.bindValue(2, codigo);
-      if (!upd.exec()) return falha(upd, "item");
+      itens.emplace_back(codigo, p);
       const double qi = q.value(5).toDouble(), qd = q.value(6).toDouble(), qt = qi - qd;
       Sumario& s = sumarios[{produto, sub}];
       if (entrada) {
@@ -154,7 +159,17 @@ double Piso(QSqlDatabase db, int subestoques, Resultado* r) {
       }
     }
   }
-  upd.finish();
+  std::sort(itens.begin(), itens.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  {
+    QSqlQuery upd(db);
+    upd.prepare(QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET ESTOQUE_ANTES = ?, CUSTOMEDIO_ANTES = ? WHERE CODIGO = ?"));
+    for (const auto& [codigo, p] : itens) {
+      upd.bindValue(0, p.q);
+      upd.bindValue(1, p.c);
+      upd.bindValue(2, codigo);
+      if (!upd.exec()) return falha(upd, "item");
+    }
+  }
   QSqlQuery saldo(db), sumario(db), custo(db);
   saldo.prepare(QStringLiteral("INSERT INTO ESTPRODUTOESTOQUE (CODPRODUTO, CODSUBESTOQUE, ANO, MES, QUANTIDADE, "
                                "CUSTOMEDIO) VALUES (?, ?, 2025, 11, ?, ?)"));
@@ -225,23 +240,19 @@ bool Iguais(const Resultado& a, const Resultado& b, const char* oque) {
   return erros == 0;
 }
 
-}  // namespace
+struct Caso {
+  zq::test::TMesDeEstoque mes;
+  bool semSaldos = false;  // a month with no balances of the month before
+};
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QCoreApplication app(argc, argv);
-  zq::test::TMesDeEstoque p{5000, 10, 200000};
-  bool servidor = true;
-  QString guardar;  // where to keep a copy of the generated month
-  const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--produtos") && i + 1 < args.size()) p.produtos = args[++i].toInt();
-    else if (args[i] == QLatin1String("--subestoques") && i + 1 < args.size()) p.subestoques = args[++i].toInt();
-    else if (args[i] == QLatin1String("--itens") && i + 1 < args.size()) p.itens = args[++i].toInt();
-    else if (args[i] == QLatin1String("--sem-servidor")) servidor = false;
-    else if (args[i] == QLatin1String("--guardar") && i + 1 < args.size()) guardar = args[++i];
-  }
-  zq::PrepareFirebirdEnvironment();
+struct Medida {
+  double motor = -1, piso = -1, servidor = -1;
+};
+
+// Generates the case's month, reprocesses it through the engine embedded, measures the floor
+// on the same data, then the engine on the server over a copy of the month as generated.
+bool Mede(const Caso& caso, TZQBenchServidor* fb, const QString& guardar, Medida* m) {
+  const zq::test::TMesDeEstoque& p = caso.mes;
   QTemporaryDir dir;
   QString erro;
   zq::ConnectionTarget local;
@@ -249,60 +260,107 @@ int main(int argc, char** argv) {
   const QString pristino = dir.filePath(QStringLiteral("pristino.fdb"));
   QElapsedTimer t;
   t.start();
-  if (!zq::CreateDatabase(local, {}, &erro) || !zq::OpenDatabase(local, {}, kConn, &erro) ||
-      !zq::schema::Upgrade(QSqlDatabase::database(kConn), &erro) || !zq::test::GeraMesDeEstoque(QSqlDatabase::database(kConn), p, &erro)) {
-    std::fprintf(stderr, "%s\n", qPrintable(erro));
-    return 1;
+  bool ok = zq::CreateDatabase(local, {}, &erro) && zq::OpenDatabase(local, {}, kConn, &erro) &&
+            zq::schema::Upgrade(QSqlDatabase::database(kConn), &erro) &&
+            zq::test::GeraMesDeEstoque(QSqlDatabase::database(kConn), p, &erro);
+  if (ok && caso.semSaldos) {
+    QSqlQuery q(QSqlDatabase::database(kConn));
+    ok = q.exec(QStringLiteral("DELETE FROM ESTPRODUTOESTOQUE WHERE ANO = %1 AND MES = %2").arg(kAno).arg(kMes - 1)) ||
+         falha(q, "saldos anteriores");
   }
   zq::CloseDatabase(kConn);
+  if (!ok) {
+    std::fprintf(stderr, "%s\n", qPrintable(erro));
+    return false;
+  }
   QFile::copy(local.path, pristino);
   if (!guardar.isEmpty()) QFile::copy(local.path, guardar);
-  std::printf("dados: %d produtos, %d subestoques, %d itens em %02d/%d (gerados em %.1f s)\n", p.produtos, p.subestoques,
-              p.itens, kMes, kAno, t.elapsed() / 1000.0);
+  std::printf("dados: %d produtos, %d subestoques, %d itens em %02d/%d%s (gerados em %.1f s)\n", p.produtos,
+              p.subestoques, p.itens, kMes, kAno, caso.semSaldos ? ", sem saldos anteriores" : "", t.elapsed() / 1000.0);
   std::fflush(stdout);
 
-  if (!zq::OpenDatabase(local, {}, kConn, &erro)) return 1;
+  if (!zq::OpenDatabase(local, {}, kConn, &erro)) return false;
   Resultado motor, piso;
-  double msMotor = -1, msPiso = -1;
   {
     QSqlDatabase db = QSqlDatabase::database(kConn);
-    msMotor = Engine(db, &motor);
-    if (msMotor < 0) return 1;
-    std::printf("motor, embarcado: %.0f ms\n", msMotor);
+    m->motor = Engine(db, &motor);
+    if (m->motor < 0) return false;
+    std::printf("  motor, embarcado: %.0f ms (%.1f us por item)\n", m->motor, m->motor * 1000.0 / p.itens);
     std::fflush(stdout);
-    if (!Limpa(db)) return 1;
-    msPiso = Piso(db, p.subestoques, &piso);
-    if (msPiso < 0) return 1;
-    std::printf("piso, embarcado: %.0f ms\n", msPiso);
+    if (!Limpa(db)) return false;
+    m->piso = Piso(db, p.produtos, p.subestoques, &piso);
+    if (m->piso < 0) return false;
+    std::printf("  piso, embarcado: %.0f ms\n", m->piso);
   }
   zq::CloseDatabase(kConn);
   const bool iguais = Iguais(motor, piso, "motor x piso");
-  std::printf("motor e piso %s\n", iguais ? "iguais" : "DIFERENTES");
+  std::printf("  motor e piso %s\n", iguais ? "iguais" : "DIFERENTES");
   std::fflush(stdout);
+  if (!fb) return iguais;
 
-  bool ok = iguais;
-  if (servidor) {
-    TZQBenchServidor fb;
-    if (!fb.Inicia(dir.filePath(QStringLiteral("fb")))) return 1;
-    const QString arquivo = fb.Caminho(QStringLiteral("bench.fdb"));
-    QFile::copy(pristino, arquivo);
-    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                       QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
-    const zq::ConnectionTarget alvo = fb.Alvo(QStringLiteral("bench.fdb"));
-    const zq::DbCredentials cred = fb.Credenciais();
-    Resultado remoto;
-    double msRemoto = -1;
-    if (zq::OpenDatabase(alvo, cred, kConn, &erro)) {
-      msRemoto = Engine(QSqlDatabase::database(kConn), &remoto);
-      zq::CloseDatabase(kConn);
-    }
-    if (!erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(erro));
-    if (msRemoto < 0) return 1;
-    const bool mesmos = Iguais(remoto, piso, "servidor x piso");
-    ok = ok && mesmos;
-    std::printf("motor, servidor em loopback: %.0f ms (%.2f x embarcado)%s\n", msRemoto, msRemoto / msMotor,
-                mesmos ? "" : " DIFERENTE");
+  const QString nome = QStringLiteral("bench-%1.fdb").arg(p.itens) + (caso.semSaldos ? QStringLiteral("-s") : QString());
+  const QString arquivo = fb->Caminho(nome);
+  QFile::remove(arquivo);
+  QFile::copy(pristino, arquivo);
+  QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+  Resultado remoto;
+  if (zq::OpenDatabase(fb->Alvo(nome), fb->Credenciais(), kConn, &erro)) {
+    m->servidor = Engine(QSqlDatabase::database(kConn), &remoto);
+    zq::CloseDatabase(kConn);
   }
-  std::printf("ratio=%.2f\n", msMotor / msPiso);
+  QFile::remove(arquivo);
+  if (!erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(erro));
+  if (m->servidor < 0) return false;
+  const bool mesmos = Iguais(remoto, piso, "servidor x piso");
+  std::printf("  motor, servidor em loopback: %.0f ms (%.2f x embarcado)%s\n", m->servidor, m->servidor / m->motor,
+              mesmos ? "" : " DIFERENTE");
+  return iguais && mesmos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QCoreApplication app(argc, argv);
+  zq::test::TMesDeEstoque p{5000, 10, 200000};
+  bool servidor = true, umCaso = false, semSaldos = false;
+  QString guardar;  // where to keep a copy of the generated month (one case)
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--produtos") && i + 1 < args.size()) p.produtos = args[++i].toInt(), umCaso = true;
+    else if (args[i] == QLatin1String("--subestoques") && i + 1 < args.size()) p.subestoques = args[++i].toInt(), umCaso = true;
+    else if (args[i] == QLatin1String("--itens") && i + 1 < args.size()) p.itens = args[++i].toInt(), umCaso = true;
+    else if (args[i] == QLatin1String("--sem-saldos")) semSaldos = true, umCaso = true;
+    else if (args[i] == QLatin1String("--sem-servidor")) servidor = false;
+    else if (args[i] == QLatin1String("--guardar") && i + 1 < args.size()) guardar = args[++i], umCaso = true;
+  }
+  QList<Caso> casos;
+  if (umCaso) {
+    casos << Caso{p, semSaldos};
+  } else {
+    zq::test::TMesDeEstoque milhao = p;
+    milhao.itens = 1000000;
+    casos << Caso{p, false} << Caso{p, true} << Caso{milhao, false};
+  }
+  zq::PrepareFirebirdEnvironment();
+  QTemporaryDir dir;
+  TZQBenchServidor fb;
+  if (servidor && !fb.Inicia(dir.filePath(QStringLiteral("fb")))) return 1;
+
+  double pior = 0, piorServidor = 0;
+  bool ok = true;
+  for (const Caso& caso : casos) {
+    Medida m;
+    ok = Mede(caso, servidor ? &fb : nullptr, guardar, &m) && ok;
+    if (m.motor < 0 || m.piso <= 0) return 1;
+    pior = std::max(pior, std::max(m.motor, m.servidor) / m.piso);
+    if (servidor) piorServidor = std::max(piorServidor, m.servidor / m.motor);
+    std::printf("  motor / piso: %.2f embarcado%s\n", m.motor / m.piso,
+                servidor ? qPrintable(QStringLiteral(", %1 servidor").arg(m.servidor / m.piso, 0, 'f', 2)) : "");
+    std::fflush(stdout);
+  }
+  if (servidor) std::printf("pior servidor / embarcado: %.2f\n", piorServidor);
+  std::printf("ratio=%.2f\n", pior);
   return ok ? 0 : 1;
 }

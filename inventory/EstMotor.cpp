@@ -135,10 +135,13 @@ const QString kAtualizaSaldo = QStringLiteral(
 const QString kProdutosDoMes = QStringLiteral("SELECT CODIGO, NOME FROM PRODUTOS WHERE DT_CADASTRO <= '%s'");
 const QString kSubestoquesDoMes = QStringLiteral("SELECT CODIGO FROM ESTSUBESTOQUE WHERE DT_CADASTRO <= '%s'");
 const QString kSumariza = QStringLiteral("SELECT * FROM PP_EST_SUMARIZA_PRODUTO(%d,%d,%d,%d)");
-// Wide reprocessing: one walk per product rewrites items, balance and summary in the database
-// and answers the closing position; the product costs are taken from those positions.
+// Wide reprocessing: one walk per product rewrites balance and summary in the database, gathers
+// the items' positions (written in key order before the commit) and answers the closing
+// position; the product costs are taken from those positions.
 const QString kGravaSubestoque = QStringLiteral(
     "SELECT CD_PRODUTO, QUANTIDADE, VALOR, CUSTO FROM PP_EST_GRAVA_SUBESTOQUE(%d, %d, %d, %d, %d)");
+// The positions before the items, gathered by those walks, written in key order.
+const QString kGravaItensAntes = QStringLiteral("SELECT ITENS FROM PP_EST_GRAVA_ITENS_ANTES");
 const QString kPosicoesSubestoque =
     QStringLiteral("SELECT CD_PRODUTO, QUANTIDADE, VALOR, CUSTO FROM PP_EST_POSICOES_SUBESTOQUE(%d, %d, %d)");
 const QString kTodosSubestoques = QStringLiteral("SELECT CODIGO FROM ESTSUBESTOQUE");
@@ -1046,7 +1049,8 @@ bool TEstMotor::reprocessaSubestoque(TLoteReprocesso& lote, int subestoque, cons
         }
       }
     }
-    if (!t.Commit(&FLastError)) return false;
+    zq::sql::Linhas gravados;
+    if (!seleciona(kGravaItensAntes, {}, gravados) || !t.Commit(&FLastError)) return false;
   }
   liberaTravas();
   for (auto it = fechamentos.cbegin(); it != fechamentos.cend(); ++it) {

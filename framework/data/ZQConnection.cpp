@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QSqlQuery>
 
 #include <ibase.h>
@@ -109,6 +110,25 @@ bool CreateDatabase(const ConnectionTarget& target, const DbCredentials& credent
   isc_db_handle db = 0;
   isc_tr_handle tr = 0;
   if (isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), SQL_DIALECT_V6, nullptr)) {
+    if (error) *error = DescribeConnectionError(target, statusText(status));
+    return false;
+  }
+  isc_detach_database(status, &db);
+  // The cache size is kept in the header, set by an attachment that asks for it.
+  QByteArray dpb;
+  dpb.append(char(isc_dpb_version1));
+  auto acrescenta = [&dpb](char tag, const QByteArray& valor) {
+    dpb.append(tag);
+    dpb.append(char(valor.size()));
+    dpb.append(valor);
+  };
+  if (!credentials.user.isEmpty()) acrescenta(char(isc_dpb_user_name), credentials.user.toUtf8());
+  if (!credentials.password.isEmpty()) acrescenta(char(isc_dpb_password), credentials.password.toUtf8());
+  const quint32 paginas = qToLittleEndian<quint32>(kPaginasDeCache);
+  acrescenta(char(isc_dpb_set_page_buffers), QByteArray(reinterpret_cast<const char*>(&paginas), sizeof paginas));
+  const QByteArray nome = target.databaseName().toUtf8();
+  if (isc_attach_database(status, static_cast<short>(nome.size()), nome.constData(), &db,
+                          static_cast<short>(dpb.size()), dpb.constData())) {
     if (error) *error = DescribeConnectionError(target, statusText(status));
     return false;
   }

@@ -35,7 +35,13 @@ struct DbCredentials {
 // database access; calling it again does nothing.
 void PrepareFirebirdEnvironment();
 
-// Creates an empty UTF8 database (page size 8192). Refuses when an embedded file exists.
+// Page cache recorded in the header of the databases CreateDatabase makes: 32,768 pages of
+// 8 KB (256 MB). It takes precedence over the server's DefaultDbCachePages (firebird.conf);
+// `gfix -buffers N` changes it for a database.
+constexpr int kPaginasDeCache = 32768;
+
+// Creates an empty UTF8 database (page size 8192, kPaginasDeCache pages of cache). Refuses
+// when an embedded file exists.
 bool CreateDatabase(const ConnectionTarget& target, const DbCredentials& credentials,
                     QString* error);
 

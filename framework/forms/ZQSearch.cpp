@@ -38,38 +38,87 @@ void TZQSearch::Setup(const QString& sql, const QStringList& fields, const QStri
 
 QStringList TZQSearch::GetParams() const { return zq::sql::Parametros(Statement({}, {})); }
 
-QString TZQSearch::Statement(const QString& text, const QString& column) const {
+QString TZQSearch::base() const {
   QString sql = SqlOfSearch.trimmed();
   if (sql.isEmpty())
     sql = QStringLiteral("SELECT %1 FROM %2")
               .arg(FieldsShow.isEmpty() ? QStringLiteral("*") : FieldsShow.join(QStringLiteral(", ")), TableSearch);
   if (doDisplayOnlyActive && !ActiveRecordField.isEmpty())
     sql = zq::sql::AddWhereCondition(sql, ActiveRecordField + QStringLiteral(" = :") + kAtivo);
-  const QString col = column.isEmpty() ? FieldStartSearch : column;
-  if (!text.trimmed().isEmpty() && !col.isEmpty())
-    sql = zq::sql::AddWhereCondition(
-        sql, QStringLiteral("CAST(%1 AS VARCHAR(8000) CHARACTER SET UTF8) COLLATE UNICODE_CI_AI STARTING WITH :%2")
-                 .arg(col, kTexto));
-  if (!col.isEmpty() && !zq::sql::HasOrderBy(sql)) sql += QStringLiteral(" ORDER BY ") + col;
   return sql;
 }
 
-bool TZQSearch::Search(const QString& text, const QString& column, Rows* out, QString* error) {
-  out->fields.clear();
-  out->rows.clear();
-  TZQDataSet ds;
-  ds.SetReadOnly(true);
-  ds.SetCommandText(Statement(text, column));
+QString TZQSearch::Statement(const QString& text, const QString& column, bool textColumn) const {
+  QString sql = base();
+  const QString col = column.isEmpty() ? FieldStartSearch : column;
+  const QString comparado = textColumn ? col + QStringLiteral(" COLLATE UNICODE_CI_AI")
+                                       : QStringLiteral("CAST(%1 AS VARCHAR(8000) CHARACTER SET UTF8) COLLATE UNICODE_CI_AI").arg(col);
+  if (!text.trimmed().isEmpty() && !col.isEmpty())
+    sql = zq::sql::AddWhereCondition(sql, comparado + QStringLiteral(" STARTING WITH :") + kTexto);
+  if (!col.isEmpty() && !zq::sql::HasOrderBy(sql))
+    sql += QStringLiteral(" ORDER BY ") + (textColumn ? comparado : col);
+  // One row more than shown tells that there are more.
+  if (MaxRecords > 0 && !zq::sql::HasRowLimit(sql)) sql += QStringLiteral(" ROWS %1").arg(MaxRecords + 1);
+  return sql;
+}
+
+QString TZQSearch::LimitNotice() const {
+  return QStringLiteral("Mostrando os primeiros %1 registros. Digite mais letras para restringir a pesquisa.").arg(MaxRecords);
+}
+
+void TZQSearch::bind(TZQDataSet& ds, const QString& text) const {
   for (const QString& p : ds.ParamNames()) {
     const QString name = p.toUpper();
     if (name == kTexto) ds.ParamByName(p)->SetValue(text.trimmed());
     else if (name == kAtivo) ds.ParamByName(p)->SetValue(ActiveRecordValue);
     else ds.ParamByName(p)->SetValue(FParams.value(name));
   }
+}
+
+// Whether the column is a text column of the statement: its columns are read once, from the
+// statement asked for no rows (FIRST 0 reads none; a false condition would walk the table).
+// A column the statement does not list is cast to text, as a number or a date is.
+bool TZQSearch::ehColunaDeTexto(const QString& column, QString* error) {
+  const QString sql = base();
+  const QString chave = sql + QLatin1Char('|') + column.toUpper();
+  const auto it = FColunasDeTexto.constFind(chave);
+  if (it != FColunasDeTexto.constEnd()) return *it;
+  TZQDataSet ds;
+  ds.SetReadOnly(true);
+  ds.SetCommandText(zq::sql::AddFirst(sql, 0));
+  bind(ds, {});
+  if (!ds.Open(error)) return false;
+  const QString nome = column.section(QLatin1Char('.'), -1).remove(QLatin1Char('"'));
+  TZQField* f = ds.FindField(nome);
+  const bool texto = f && f->DataType().id() == QMetaType::QString;
+  FColunasDeTexto.insert(chave, texto);
+  return texto;
+}
+
+bool TZQSearch::Search(const QString& text, const QString& column, Rows* out, QString* error) {
+  out->fields.clear();
+  out->rows.clear();
+  out->limitado = false;
+  const QString col = column.isEmpty() ? FieldStartSearch : column;
+  QString erro;
+  const bool texto = !col.isEmpty() && ehColunaDeTexto(col, &erro);
+  if (!erro.isEmpty()) {
+    if (error) *error = erro;
+    return false;
+  }
+  TZQDataSet ds;
+  ds.SetReadOnly(true);
+  ds.SetCommandText(Statement(text, column, texto));
+  bind(ds, text);
   if (!ds.Open(error)) return false;
   out->fields = ds.FieldNames();
   for (QString& f : out->fields) f = f.toUpper();
-  for (int r = 0; r < ds.RecordCount(); ++r) {
+  int n = ds.RecordCount();
+  if (MaxRecords > 0 && n > MaxRecords) {
+    n = MaxRecords;
+    out->limitado = true;
+  }
+  for (int r = 0; r < n; ++r) {
     QVariantList row;
     for (int c = 0; c < out->fields.size(); ++c) row << ds.RowValue(r, c);
     out->rows << row;
@@ -133,9 +182,14 @@ TZQSearchDialog::TZQSearchDialog(TZQSearch& search, QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(FGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { Pick(row); });
 
+  FAviso = new QLabel;
+  FAviso->setWordWrap(true);
+  FAviso->hide();
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(FGrid, 1);
+  layout->addWidget(FAviso);
   layout->addWidget(buttons);
 
   // The shown columns (or, before the first run, the start column alone).
@@ -168,6 +222,8 @@ void TZQSearchDialog::Refresh() {
     if (!FSearch.Search(text, FColumn->currentData().toString(), &FRows, &error))
       zq::MsgError(QStringLiteral("Não foi possível pesquisar:\r\n%1").arg(error), this);
   }
+  FAviso->setText(FRows.limitado ? FSearch.LimitNotice() : QString());
+  FAviso->setVisible(FRows.limitado);
   QStringList shown = FSearch.FieldsShow;
   if (shown.isEmpty()) shown = FRows.fields;
   FGrid->clear();

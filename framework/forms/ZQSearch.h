@@ -3,8 +3,13 @@
 // chosen column (the start column first), compared ignoring accents and case ("SAO" finds
 // "SÃO PAULO"); the picked row's result column goes to the target control. Typed text is
 // always bound, never put into the statement. Flag columns show "Sim"/"Não".
+// A text column is compared and ordered as "col COLLATE UNICODE_CI_AI", which an index on
+// the column (declared with that collation) or on that expression serves, so a search over a
+// big table reads only the rows it shows; other columns are compared as text. At most
+// MaxRecords rows are listed, with a notice when there are more.
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,9 +19,11 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TZQDataSet;
 
 class TZQSearch : public QObject {
   Q_OBJECT
@@ -35,6 +42,7 @@ class TZQSearch : public QObject {
   bool doDisplayOnlyActive = false;
   QString ActiveRecordField = QStringLiteral("FL_ATIVO");
   QString ActiveRecordValue = QStringLiteral("T");
+  int MaxRecords = 200;            // 0: every matching row
 
   // Everything a screen usually sets, in one call.
   void Setup(const QString& sql, const QStringList& fields, const QStringList& captions, const QString& startField,
@@ -56,21 +64,30 @@ class TZQSearch : public QObject {
   const QVariantMap& Result() const { return FResult; }
 
   // The rows matching a typed text in a column (the statement the list runs); false with
-  // the reason when the statement fails.
+  // the reason when the statement fails. Limitado: more rows matched than MaxRecords.
   struct Rows {
     QStringList fields;
     QList<QVariantList> rows;
+    bool limitado = false;
   };
   bool Search(const QString& text, const QString& column, Rows* out, QString* error);
-  QString Statement(const QString& text, const QString& column) const;
+  // The statement for a column whose kind is known (textColumn: compared through the
+  // collation); Search learns the kind from the statement's own columns.
+  QString Statement(const QString& text, const QString& column, bool textColumn = false) const;
+  // The notice shown under the list when it was cut at MaxRecords.
+  QString LimitNotice() const;
 
   std::function<void(TZQSearch&)> OnBeforeSearch;
   std::function<void(TZQSearch&, bool found)> OnAfterSearch;
 
  private:
+  QString base() const;
+  void bind(TZQDataSet& ds, const QString& text) const;
+  bool ehColunaDeTexto(const QString& column, QString* error);
   QPointer<QWidget> FControl;
   QVariantMap FParams;
   QVariantMap FResult;
+  QHash<QString, bool> FColunasDeTexto;  // "statement|column" -> a text column
 };
 
 // The window of a search, exposed so that tests can act on it.
@@ -98,6 +115,7 @@ class TZQSearchDialog : public QDialog {
   QComboBox* FColumn;
   QTableWidget* FGrid;
   QPushButton* FOk;
+  QLabel* FAviso;
   TZQSearch::Rows FRows;
   QVariantMap FPicked;
 };

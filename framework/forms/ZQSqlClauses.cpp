@@ -85,4 +85,13 @@ QString AddSelectColumn(const QString& select, const QString& expression) {
 
 bool HasOrderBy(const QString& select) { return firstOf(topLevelWords(select), {"ORDER"}, 0) >= 0; }
 
+bool HasRowLimit(const QString& select) { return firstOf(topLevelWords(select), {"FIRST", "ROWS", "FETCH"}, 0) >= 0; }
+
+QString AddFirst(const QString& select, int n) {
+  const QString s = select.trimmed();
+  const qsizetype inicio = firstOf(topLevelWords(s), {"SELECT"}, 0);
+  if (inicio < 0 || HasRowLimit(s)) return s;
+  return s.left(inicio + 6) + QStringLiteral(" FIRST %1").arg(n) + s.mid(inicio + 6);
+}
+
 }  // namespace zq::sql

@@ -2,8 +2,9 @@
 -- A_PRODUTO_ATE registered by the first day of the competence in one sub-stock, and returns
 -- the closing position of each, in code order. For each product one walk over its items
 -- (PP_EST_SUMARIO_ITENS) writes:
---   * ESTOQUE_ANTES and CUSTOMEDIO_ANTES of every item that moves it there (the position
---     standing before the item, as PP_EST_REPROCESSA_PRODUTO gives it);
+--   * into EST_POSICAO_ITEM_TMP, the position standing before every item that moves it there
+--     (as PP_EST_REPROCESSA_PRODUTO gives it); the caller writes them to the items with
+--     PP_EST_GRAVA_ITENS_ANTES before it commits;
 --   * the ESTPRODUTOESTOQUE row of the competence (the closing position), inserted or updated;
 --   * the SUMARIO_MOVIMENTOS_PRODUTO row with the totals of PP_EST_SUMARIZA_PRODUTO, written
 --     when the product moved there in the competence or already has a row.

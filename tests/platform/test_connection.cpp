@@ -2,6 +2,7 @@
 #include "schema/ZQSchema.h"
 #include "support/ZQTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlQuery>
 
@@ -109,4 +110,31 @@ TEST(Connection, AServerThatDoesNotAnswerIsReported) {
   EXPECT_FALSE(OpenDatabase(*target, DbCredentials{QStringLiteral("SYSDBA"), QStringLiteral("x")},
                             QStringLiteral("srv"), &error));
   EXPECT_TRUE(error.contains(QStringLiteral("não respondeu"))) << error.toStdString();
+}
+
+// A created database keeps its page cache in the header; the default (2,048 pages) is far too
+// small for a hospital's stock items. Embedded through the schema's file creation, and on a server.
+TEST(Server, CreatedDatabasesCarryTheirPageCache) {
+  auto paginas = [](const QString& conexao) {
+    return test::Scalar(QSqlDatabase::database(conexao), QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")).toInt();
+  };
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("novo.fdb"));
+  QString error;
+  ASSERT_TRUE(schema::CriaArquivo(arquivo, false, &error, {})) << error.toStdString();
+  ConnectionTarget local;
+  local.path = arquivo;
+  ASSERT_TRUE(OpenDatabase(local, DbCredentials{}, QStringLiteral("local"), &error)) << error.toStdString();
+  EXPECT_EQ(paginas(QStringLiteral("local")), kPaginasDeCache);
+  CloseDatabase(QStringLiteral("local"));
+
+  ZQ_REQUIRE_TEST_SERVER();
+  const auto server = *test::TestServer();
+  const auto target = ConnectionTarget::parse(server.hostPort + QLatin1Char(':') + server.dir + QStringLiteral("/criado-%1.fdb").arg(QCoreApplication::applicationPid()));
+  ASSERT_TRUE(target);
+  const DbCredentials sysdba{QStringLiteral("SYSDBA"), server.password};
+  ASSERT_TRUE(CreateDatabase(*target, sysdba, &error)) << error.toStdString();
+  ASSERT_TRUE(OpenDatabase(*target, sysdba, QStringLiteral("srv"), &error)) << error.toStdString();
+  EXPECT_EQ(paginas(QStringLiteral("srv")), kPaginasDeCache);
+  CloseDatabase(QStringLiteral("srv"));
 }

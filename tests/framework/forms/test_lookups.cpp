@@ -5,6 +5,7 @@
 #include "forms/ZQSqlClauses.h"
 #include "forms/uModeloMdiChild.h"
 
+#include <QLabel>
 #include <QTableWidget>
 #include <QTest>
 
@@ -167,6 +168,79 @@ TEST_F(Lookups, SearchParametersAreBound) {
   EXPECT_EQ(rows.rows[0][0].toInt(), 3);
 }
 
+// A big list: 5,000 names with an index on the accent-free expression, as the searches over
+// products, billing items and clients have them.
+class BigSearch : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Exec(db(), QStringLiteral("CREATE TABLE ZQ_NOMES (CD INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(60))"));
+    Exec(db(), QStringLiteral("CREATE INDEX IX_ZQ_NOMES_NM ON ZQ_NOMES COMPUTED BY (NM COLLATE UNICODE_CI_AI)"));
+    Exec(db(), QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 5000) DO BEGIN "
+                              "INSERT INTO ZQ_NOMES VALUES (:I, 'NOME ' || :I); I = I + 1; END END"));
+    Exec(db(), QStringLiteral("INSERT INTO ZQ_NOMES VALUES (9001, 'JOSÉ DA SILVA')"));
+    Exec(db(), QStringLiteral("INSERT INTO ZQ_NOMES VALUES (9002, 'Josefa Antunes')"));
+    search.Setup(QStringLiteral("SELECT CD, NM FROM ZQ_NOMES"), {QStringLiteral("CD"), QStringLiteral("NM")},
+                 {QStringLiteral("Código"), QStringLiteral("Nome")}, QStringLiteral("NM"), QStringLiteral("CD"));
+  }
+  // Rows this connection has read by walking a table rather than through an index.
+  qlonglong leiturasSequenciais() {
+    return Scalar(db(), QStringLiteral("SELECT R.MON$RECORD_SEQ_READS FROM MON$ATTACHMENTS A JOIN MON$RECORD_STATS R "
+                                       "ON R.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .toLongLong();
+  }
+  TZQSearch search;
+};
+
+TEST_F(BigSearch, TextColumnsAreSearchedThroughTheirIndexAndListsAreCapped) {
+  struct Caso {
+    QString texto, coluna;
+    QList<int> primeiros;  // codes of the first rows, in order
+    int linhas;
+    bool limitado, indexado;
+  };
+  const QList<Caso> casos{
+      {QStringLiteral("jose"), QStringLiteral("NM"), {9001, 9002}, 2, false, true},  // accents and case ignored
+      {QStringLiteral("nome 1"), {}, {1, 10, 100, 1000, 1001}, 200, true, true},     // 1,111 match: capped, in order
+      {QStringLiteral("12"), QStringLiteral("CD"), {12, 120, 121}, 111, false, false},  // a number, compared as text
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto.toStdString());
+    const qlonglong antes = leiturasSequenciais();
+    TZQSearch::Rows rows;
+    QString error;
+    ASSERT_TRUE(search.Search(c.texto, c.coluna, &rows, &error)) << error.toStdString();
+    const qlonglong lidas = leiturasSequenciais() - antes;
+    EXPECT_EQ(rows.rows.size(), c.linhas);
+    EXPECT_EQ(rows.limitado, c.limitado);
+    for (int i = 0; i < c.primeiros.size() && i < rows.rows.size(); ++i) EXPECT_EQ(rows.rows[i][0].toInt(), c.primeiros[i]);
+    if (c.indexado) {
+      EXPECT_LT(lidas, 100) << "rows read by a table walk";
+    }
+  }
+}
+
+TEST_F(BigSearch, ACappedListSaysSoUntilTheTextNarrowsIt) {
+  modal.Expect([this](QWidget* w) {
+    auto* dlg = qobject_cast<TZQSearchDialog*>(w);
+    ASSERT_NE(dlg, nullptr);
+    const auto avisoVisivel = [dlg] {
+      for (QLabel* l : dlg->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Mostrando os primeiros 200 registros. Digite mais letras para restringir a pesquisa."))
+          return l->isVisibleTo(dlg);
+      return false;
+    };
+    EXPECT_EQ(dlg->RowCount(), 200);
+    EXPECT_TRUE(avisoVisivel());
+    QTest::keyClicks(dlg->TextEdit(), QStringLiteral("JOS"));
+    EXPECT_EQ(dlg->RowCount(), 2);
+    EXPECT_FALSE(avisoVisivel());
+    QTest::keyClick(dlg->TextEdit(), Qt::Key_Return);
+  });
+  EXPECT_TRUE(search.Show());
+  EXPECT_EQ(search.ResultValue().toInt(), 9001);
+}
+
 TEST(SqlClauses, ConditionsGoIntoTheTopLevelWhere) {
   using zq::sql::AddWhereCondition;
   EXPECT_EQ(AddWhereCondition(QStringLiteral("SELECT * FROM T"), QStringLiteral("A = 1")),
@@ -182,6 +256,10 @@ TEST(SqlClauses, ConditionsGoIntoTheTopLevelWhere) {
             QStringLiteral("SELECT * FROM T"));
   EXPECT_TRUE(zq::sql::HasOrderBy(QStringLiteral("SELECT * FROM T ORDER BY A")));
   EXPECT_FALSE(zq::sql::HasOrderBy(QStringLiteral("SELECT * FROM (SELECT * FROM T ORDER BY A)")));
+  EXPECT_TRUE(zq::sql::HasRowLimit(QStringLiteral("SELECT FIRST 5 * FROM T")));
+  EXPECT_TRUE(zq::sql::HasRowLimit(QStringLiteral("SELECT * FROM T ORDER BY A ROWS 10")));
+  EXPECT_FALSE(zq::sql::HasRowLimit(QStringLiteral("SELECT FIRST_NOME FROM (SELECT FIRST 1 * FROM T)")));
+  EXPECT_EQ(zq::sql::AddFirst(QStringLiteral("select distinct A from T"), 0), QStringLiteral("select FIRST 0 distinct A from T"));
 }
 
 }  // namespace
