@@ -80,7 +80,8 @@ struct Relato {
 
 QSqlDatabase Conferencia() { return QSqlDatabase::database(kConferencia, false); }
 
-// The rows of the tables the stock engine keeps, each as text, sorted.
+// The rows of the tables the stock engine keeps, each as text, sorted. Numbers are compared to
+// the ten decimals a posting writes them with (a reprocess stores the cost unrounded).
 QStringList Saldos() {
   QStringList linhas;
   QSqlQuery q(Conferencia());
@@ -98,7 +99,7 @@ QStringList Saldos() {
         const QVariant v = q.value(i);
         campos << r.fieldName(i) + QLatin1Char('=') +
                       (v.isNull() ? QStringLiteral("NULL")
-                                  : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString());
+                                  : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 10) : v.toString());
       }
       desta << QLatin1String(t) + QLatin1Char('|') + campos.join(QLatin1Char('|'));
     }
@@ -124,9 +125,13 @@ void Prepara() {
   // The shared clients 1..4, whose father's name every workstation edits.
   for (int c = 1; c <= 4; ++c)
     Exec(Conferencia(), QStringLiteral("INSERT INTO CLIENTES (REGISTRO, NOME, SEXO, NASCIMENTO, TIPODOC, CGC, MAE, PAI, "
-                                       "TP_REGISTRO, CODCIDADE, ID_RESPONSAVEL, RESPONSAVEL, RESPONSAVEL_MORA_JUNTO) "
-                                       "VALUES (%1, 'CLIENTE COMUM %2', 'MASCULINO', '01.02.1980', 'RG', '%1%1%1', "
-                                       "'MAE COMUM %2', 'PAI INICIAL %2', 'F', 1, 'CLIENTE', 'CLIENTE COMUM %2', 'T')")
+                                       "TP_REGISTRO, CODCIDADE, ENDERECO, NUMERO, BAIRRO, CEP, ID_RESPONSAVEL, "
+                                       "RESPONSAVEL, TIPO_DOC_RESPONSAVEL, DOC_RESPONSAVEL, ENDERECORES, "
+                                       "NUMERO_ENDERECO_RESPONSAVEL, CD_CIDADE_RESPONSAVEL, CEP_RESPONSAVEL, "
+                                       "RESPONSAVEL_MORA_JUNTO) VALUES (%1, 'CLIENTE COMUM %2', 'MASCULINO', "
+                                       "'01.02.1980', 'RG', '%1%1%1', 'MAE COMUM %2', 'PAI INICIAL %2', 'F', 1, "
+                                       "'RUA XV', '10', 'CENTRO', '80010000', 'CLIENTE', 'CLIENTE COMUM %2', 'RG', "
+                                       "'%1%1%1', 'RUA XV', '10', 1, '80010000', 'T')")
                                     .arg(c)
                                     .arg(QChar(u'A' + c)));
   Exec(Conferencia(), QStringLiteral("ALTER SEQUENCE GK_CLIENTES_REGISTRO RESTART WITH 4"));
