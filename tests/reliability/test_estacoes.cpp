@@ -9,6 +9,7 @@
 #include "support/ZQTestSupport.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -137,7 +138,7 @@ void Prepara() {
   Exec(Conferencia(), QStringLiteral("ALTER SEQUENCE GK_CLIENTES_REGISTRO RESTART WITH 4"));
 }
 
-TEST(EstacoesServer, OitoEstacoesAoMesmoTempoNaoPerdemNemTrocamNada) {
+TEST(EstacoesServer, EstacoesAoMesmoTempoNaoPerdemNemTrocamNada) {
   ZQ_REQUIRE_TEST_SERVER();
   const auto servidor = TestServer();
   QTemporaryDir pasta(QDir(servidor->dir).filePath(QStringLiteral("estacoes-XXXXXX")));
@@ -164,10 +165,12 @@ TEST(EstacoesServer, OitoEstacoesAoMesmoTempoNaoPerdemNemTrocamNada) {
     ASSERT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
     processos.push_back(std::move(p));
   }
+  // A workstation still running long after its operations should have ended is stuck.
+  const QDeadlineTimer prazo(60000 + 2000LL * operacoes);
   Relato relato;
   for (size_t i = 0; i < processos.size(); ++i) {
     QProcess& p = *processos[i];
-    if (!p.waitForFinished(600000)) p.kill(), p.waitForFinished();
+    if (!p.waitForFinished(int(prazo.remainingTime()))) p.kill(), p.waitForFinished();
     relato.Le(int(i) + 1, QString::fromUtf8(p.readAllStandardOutput()));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "estação " << i + 1 << ": " << p.readAllStandardError().toStdString();
   }
