@@ -172,7 +172,8 @@ TEST(EstacoesServer, EstacoesAoMesmoTempoNaoPerdemNemTrocamNada) {
     QProcess& p = *processos[i];
     if (!p.waitForFinished(int(prazo.remainingTime()))) p.kill(), p.waitForFinished();
     relato.Le(int(i) + 1, QString::fromUtf8(p.readAllStandardOutput()));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "estação " << i + 1 << ": " << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        << "estação " << i + 1 << ": " << p.readAllStandardError().toStdString();
   }
   const qint64 duracao = relogio.elapsed();
   EXPECT_TRUE(relato.erros.isEmpty()) << relato.erros.join(QLatin1Char('\n')).toStdString();
