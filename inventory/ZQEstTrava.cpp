@@ -2,6 +2,7 @@
 
 #include "data/ZQSql.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDriver>
 #include <QVariant>
 #include <ibase.h>
@@ -40,18 +41,7 @@ TEstTravaCompetencia::TEstTravaCompetencia(const QSqlDatabase& db, int ano, int 
   }
   FDb = *static_cast<const isc_db_handle*>(h.constData());
   isc_db_handle dbh = FDb;
-  isc_tr_handle tr = 0;
   ISC_STATUS_ARRAY status;
-  const char espera_s = static_cast<char>(qBound(1, segundos, 32767) & 0xFF);
-  const char espera_h = static_cast<char>((qBound(1, segundos, 32767) >> 8) & 0xFF);
-  const char tpb[] = {isc_tpb_version3,   isc_tpb_write,        isc_tpb_read_committed, isc_tpb_rec_version,
-                      isc_tpb_wait,       isc_tpb_lock_timeout, 2,                      espera_s,
-                      espera_h};
-  if (isc_start_transaction(status, &tr, 1, &dbh, static_cast<unsigned short>(sizeof tpb), tpb)) {
-    FMotivo = QStringLiteral("Não foi possível travar a competência %1: %2").arg(competencia, textoDoErro(status));
-    return;
-  }
-  FTr = tr;
   // The row is created the first time its month is locked; updating it takes the lock.
   const QByteArray comando =
       QStringLiteral("UPDATE OR INSERT INTO EST_COMPETENCIA_TRAVA (ANO, MES, DT_TRAVA) VALUES (%1, %2, "
@@ -59,14 +49,29 @@ TEstTravaCompetencia::TEstTravaCompetencia(const QSqlDatabase& db, int ano, int 
           .arg(ano)
           .arg(mes)
           .toUtf8();
-  if (isc_dsql_execute_immediate(status, &dbh, &tr, 0, comando.constData(), SQL_DIALECT_V6, nullptr)) {
-    FMotivo = espera(status)
-                  ? QStringLiteral("A competência %1 está sendo reprocessada ou lançada em outra estação; tente "
-                                   "novamente em alguns instantes.")
-                        .arg(competencia)
-                  : QStringLiteral("Não foi possível travar a competência %1: %2").arg(competencia, textoDoErro(status));
+  // A holder that commits during the wait ends it with an update conflict, not with the lock:
+  // the attempt is repeated with what is left of the wait.
+  QDeadlineTimer prazo(std::chrono::seconds(qBound(1, segundos, 32767)));
+  for (;;) {
+    const int resta = qBound(1, int((prazo.remainingTime() + 999) / 1000), 32767);
+    const char tpb[] = {isc_tpb_version3, isc_tpb_write,        isc_tpb_read_committed,         isc_tpb_rec_version,
+                        isc_tpb_wait,     isc_tpb_lock_timeout, 2,
+                        static_cast<char>(resta & 0xFF),        static_cast<char>((resta >> 8) & 0xFF)};
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(status, &tr, 1, &dbh, static_cast<unsigned short>(sizeof tpb), tpb)) {
+      FMotivo = QStringLiteral("Não foi possível travar a competência %1: %2").arg(competencia, textoDoErro(status));
+      return;
+    }
+    FTr = tr;
+    if (!isc_dsql_execute_immediate(status, &dbh, &tr, 0, comando.constData(), SQL_DIALECT_V6, nullptr)) break;
+    const bool ocupada = espera(status);
     qCInfo(lcZqEstoque) << "trava de" << competencia << "recusada:" << textoDoErro(status);
     Libera();
+    if (ocupada && !prazo.hasExpired()) continue;
+    FMotivo = ocupada ? QStringLiteral("A competência %1 está sendo reprocessada ou lançada em outra estação; tente "
+                                       "novamente em alguns instantes.")
+                            .arg(competencia)
+                      : QStringLiteral("Não foi possível travar a competência %1: %2").arg(competencia, textoDoErro(status));
     return;
   }
   FObtida = true;
