@@ -22,16 +22,6 @@ using namespace zq::faturamento;
 
 namespace {
 
-TZQGridColumn Col(const QString& field, const QString& title, int width = 0,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, const QString& format = {}) {
-  TZQGridColumn c;
-  c.field = field;
-  c.title = title;
-  c.width = width;
-  c.alignment = alignment;
-  c.displayFormat = format;
-  return c;
-}
 const QString kItem = QStringLiteral("SELECT * FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = :CD_ITEM");
 const QString kLista = QStringLiteral(
     "SELECT CD_ITEM, CD_ITEM_TXT, CD_APRESENTACAO_TXT, NM_REDUZIDO, CD_GRUPO, CH, QT_FILME, VL_UNIT, NR_DIVISOR, "
@@ -321,21 +311,21 @@ void TfrmCadTabelaItensMontar::montaTela() {
   const QString moeda;
   grdItens = new TZQDBGrid;
   grdItens->SetDataSet(dsLista);
-  grdItens->SetColumns({Col(QStringLiteral("CD_ITEM_TXT"), S("Códig")),
-                        Col(QStringLiteral("CD_APRESENTACAO_TXT"), QStringLiteral("Apres.")),
-                        Col(QStringLiteral("NM_REDUZIDO"), S("Descrição"), 40),
-                        Col(QStringLiteral("CD_GRUPO"), QStringLiteral("Grupo")),
-                        Col(QStringLiteral("CH"), QStringLiteral("Qtd. CH")),
-                        Col(QStringLiteral("QT_FILME"), S("Qt. Filme(m²)"), 0, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("#,0.000")),
-                        Col(QStringLiteral("VL_UNIT"), QStringLiteral("Vlr. Unit."), 0, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("R$ #,0.00")),
-                        Col(QStringLiteral("NR_DIVISOR"), QStringLiteral("Divisor")),
-                        Col(QStringLiteral("VL_TOTAL"), QStringLiteral("Vlr. Total"), 0, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("#,0.000")),
-                        Col(QStringLiteral("CH_OPER"), QStringLiteral("CH Operacional")),
-                        Col(QStringLiteral("NR_FRACAOPORTE"), S("Fração")),
-                        Col(QStringLiteral("NR_AUXILIAR"), QStringLiteral("Auxiliar")),
-                        Col(QStringLiteral("BRAS_LAB"), QStringLiteral("Bras. Lab.")),
-                        Col(QStringLiteral("BRAS_APR"), QStringLiteral("Bras. Apr.")),
-                        Col(QStringLiteral("BRAS_MED"), QStringLiteral("Bras. Med."))});
+  grdItens->SetColumns({ColunaDaGrade(QStringLiteral("CD_ITEM_TXT"), S("Códig")),
+                        ColunaDaGrade(QStringLiteral("CD_APRESENTACAO_TXT"), QStringLiteral("Apres.")),
+                        ColunaDaGrade(QStringLiteral("NM_REDUZIDO"), S("Descrição"), 40),
+                        ColunaDaGrade(QStringLiteral("CD_GRUPO"), QStringLiteral("Grupo")),
+                        ColunaDaGrade(QStringLiteral("CH"), QStringLiteral("Qtd. CH")),
+                        ColunaDaGrade(QStringLiteral("QT_FILME"), S("Qt. Filme(m²)"), 0, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("#,0.000")),
+                        ColunaDaGrade(QStringLiteral("VL_UNIT"), QStringLiteral("Vlr. Unit."), 0, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("R$ #,0.00")),
+                        ColunaDaGrade(QStringLiteral("NR_DIVISOR"), QStringLiteral("Divisor")),
+                        ColunaDaGrade(QStringLiteral("VL_TOTAL"), QStringLiteral("Vlr. Total"), 0, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("#,0.000")),
+                        ColunaDaGrade(QStringLiteral("CH_OPER"), QStringLiteral("CH Operacional")),
+                        ColunaDaGrade(QStringLiteral("NR_FRACAOPORTE"), S("Fração")),
+                        ColunaDaGrade(QStringLiteral("NR_AUXILIAR"), QStringLiteral("Auxiliar")),
+                        ColunaDaGrade(QStringLiteral("BRAS_LAB"), QStringLiteral("Bras. Lab.")),
+                        ColunaDaGrade(QStringLiteral("BRAS_APR"), QStringLiteral("Bras. Apr.")),
+                        ColunaDaGrade(QStringLiteral("BRAS_MED"), QStringLiteral("Bras. Med."))});
   grdItens->setSelectionBehavior(QAbstractItemView::SelectRows);
   root->addWidget(grdItens, 1);
   popGrid = new QMenu(this);

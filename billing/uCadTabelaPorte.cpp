@@ -14,16 +14,6 @@
 
 namespace {
 
-TZQGridColumn Col(const QString& field, const QString& title, int width = 0,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, const QString& format = {}) {
-  TZQGridColumn c;
-  c.field = field;
-  c.title = title;
-  c.width = width;
-  c.alignment = alignment;
-  c.displayFormat = format;
-  return c;
-}
 const QString kRegistro = QStringLiteral("SELECT * FROM FAT_CONF_TABELAS_PORTE WHERE ID = :ID AND CD_TABELA = :CD_TABELA");
 const QString kLista = QStringLiteral(
     "SELECT ID, CASE TP_PORTE WHEN 'A' THEN 'Anestésico' ELSE 'Cirúrgico' END AS TIPO, "
@@ -99,12 +89,12 @@ TfrmCadTabelaPorte::TfrmCadTabelaPorte(QWidget* AOwner, int TABELA, int ITEM, co
 
   grdPortes = new TZQDBGrid;
   grdPortes->SetDataSet(dsLista);
-  grdPortes->SetColumns({Col(QStringLiteral("ID"), S("Código")),
-                         Col(QStringLiteral("TIPO"), QStringLiteral("Tipo")),
-                         Col(QStringLiteral("TIPO_VALOR"), QStringLiteral("Tipo do valor")),
-                         Col(QStringLiteral("CD_PORTE"), QStringLiteral("Porte")),
-                         Col(QStringLiteral("CD_NM_PORTE"), QStringLiteral("Desc. Porte"), 30),
-                         Col(QStringLiteral("VL_PORTE"), QStringLiteral("Valor"), 0, Qt::AlignRight | Qt::AlignVCenter,
+  grdPortes->SetColumns({ColunaDaGrade(QStringLiteral("ID"), S("Código")),
+                         ColunaDaGrade(QStringLiteral("TIPO"), QStringLiteral("Tipo")),
+                         ColunaDaGrade(QStringLiteral("TIPO_VALOR"), QStringLiteral("Tipo do valor")),
+                         ColunaDaGrade(QStringLiteral("CD_PORTE"), QStringLiteral("Porte")),
+                         ColunaDaGrade(QStringLiteral("CD_NM_PORTE"), QStringLiteral("Desc. Porte"), 30),
+                         ColunaDaGrade(QStringLiteral("VL_PORTE"), QStringLiteral("Valor"), 0, Qt::AlignRight | Qt::AlignVCenter,
                           QStringLiteral("#,0.000"))});
   root->addWidget(grdPortes, 1);
   popGrid = new QMenu(this);

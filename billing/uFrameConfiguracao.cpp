@@ -7,26 +7,13 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-namespace {
-TZQGridColumn Col(const QString& field, const QString& title, int width = 0,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, const QString& format = {}) {
-  TZQGridColumn c;
-  c.field = field;
-  c.title = title;
-  c.width = width;
-  c.alignment = alignment;
-  c.displayFormat = format;
-  return c;
-}
-}  // namespace
-
 TFrameConfiguracao::TFrameConfiguracao(QWidget* parent) : QWidget(parent) {
   cdsItens = new TZQMemDataSet({}, this);
   FCampos = {{QStringLiteral("CODIGO"), QMetaType::Int},
              {QStringLiteral("DESCRICAO"), QMetaType::QString, 100},
              {QStringLiteral("STATUS"), QMetaType::QString, 1}};
-  FColunas = {Col(QStringLiteral("DESCRICAO"), QString::fromUtf8("Descrição"), 60),
-              Col(QStringLiteral("STATUS"), QStringLiteral("Status"), 6, Qt::AlignCenter)};
+  FColunas = {ColunaDaGrade(QStringLiteral("DESCRICAO"), QString::fromUtf8("Descrição"), 60),
+              ColunaDaGrade(QStringLiteral("STATUS"), QStringLiteral("Status"), 6, Qt::AlignCenter)};
   grdItens = new TZQDBGrid;
   grdItens->TitleClickSorts = false;
   grdItens->SetDataSet(cdsItens);
@@ -85,7 +72,7 @@ void TFrameConfiguracao::FieldsAdd(const QString& FieldName, QMetaType::Type Fie
   CleanDataSet();
   FCampos << TZQFieldDef{FieldName.toUpper(), FieldType, FieldSize};
   if (ShowInGrid) {
-    TZQGridColumn c = Col(FieldName.toUpper(), GridCaption, ColumnSize);
+    TZQGridColumn c = ColunaDaGrade(FieldName.toUpper(), GridCaption, ColumnSize);
     if (FieldType == QMetaType::Bool || (FieldType == QMetaType::QString && FieldSize == 1)) c.alignment = Qt::AlignCenter;
     FColunas.insert(qMax(0, int(FColunas.size()) - 1), c);
   }

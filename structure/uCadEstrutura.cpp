@@ -23,3 +23,13 @@ bool TfrmCadEstrutura::BitBtn1Click() {
   if (!FRecusa.isEmpty()) zq::MsgWarning(QStringLiteral("O registro não foi gravado:\r\n%1").arg(FRecusa), this);
   return false;
 }
+
+bool TfrmCadEstrutura::ExclusaoPermitida(const QString& oque, std::initializer_list<TGuardaExclusao> guardas) {
+  for (const TGuardaExclusao& g : guardas) {
+    if (g.v.SemLinhas()) continue;
+    zq::MsgWarning(g.v.Falhou() ? NaoFoiPossivelVerificar(oque, g.v.Motivo()) : g.mensagem, this);
+    FocarCampo(ZQDBEdtBtn1);
+    return false;
+  }
+  return true;
+}

@@ -7,6 +7,8 @@
 #include "ZQEstruturaServices.h"
 #include "forms/uModeloCadastro.h"
 
+#include <initializer_list>
+
 class TfrmCadEstrutura : public TfrmModeloCadastro {
   Q_OBJECT
  public:
@@ -19,6 +21,15 @@ class TfrmCadEstrutura : public TfrmModeloCadastro {
   // From executeAfterSave / ZQDataSet1AfterPost: the save must not stand (always false).
   bool RecusaAposGravar(const QString& motivo);
   bool executeAfterSave() override;
+
+  // A deletion guard: a check, and the message when it finds rows.
+  struct TGuardaExclusao {
+    TZQVerificacao v;
+    QString mensagem;
+  };
+  // True when no guard found rows; otherwise the first one's message (or "Não foi possível
+  // verificar <oque>" when it could not run), the focus on the key, and false.
+  bool ExclusaoPermitida(const QString& oque, std::initializer_list<TGuardaExclusao> guardas);
   bool RecusadoAposGravar() const { return !FRecusa.isEmpty(); }
 
  private:

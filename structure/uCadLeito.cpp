@@ -1,10 +1,10 @@
 #include "uCadLeito.h"
 
-#include "forms/ZQDialogs.h"
-#include "forms/ZQSearch.h"
-
 #include <QApplication>
 #include <QHBoxLayout>
+
+#include "forms/ZQDialogs.h"
+#include "forms/ZQSearch.h"
 
 using namespace zq::estrutura;
 
@@ -185,7 +185,9 @@ void TfrmCadLeito::AtualizaGrid() {
   lblStatus->setText(QStringLiteral("Total de leitos no quarto: %1").arg(tiles.size()));
 }
 
-void TfrmCadLeito::PopupMenu1Popup(int) { Excluir1->setEnabled(!Painel->Tiles()->Tiles().isEmpty()); }
+void TfrmCadLeito::PopupMenu1Popup(int) {
+  Excluir1->setEnabled(!Painel->Tiles()->Tiles().isEmpty());
+}
 
 void TfrmCadLeito::Excluir1Click() {
   const int i = Painel->Tiles()->Selecionado();
@@ -227,7 +229,8 @@ void TfrmCadLeito::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
   TZQField* dt = ds.FieldByName(QStringLiteral("DT_CADASTRO"));
   if (dt->IsNull()) dt->SetValue(FDataAtivacao.isValid() ? FDataAtivacao : QDateTime::currentDateTime());
   const QString tipo = cbxTipoLeito->currentText().left(1);
-  if (ds.FieldByName(QStringLiteral("TIPO"))->AsString() != tipo) ds.FieldByName(QStringLiteral("TIPO"))->SetValue(tipo);
+  if (ds.FieldByName(QStringLiteral("TIPO"))->AsString() != tipo)
+    ds.FieldByName(QStringLiteral("TIPO"))->SetValue(tipo);
 }
 
 bool TfrmCadLeito::BitBtn1Click() {
@@ -291,24 +294,16 @@ bool TfrmCadLeito::executeAfterSave() {
 
 bool TfrmCadLeito::BitBtn2Click() {
   if (ZQDataSet1->State() == TDataSetState::dsEdit) {
-    struct Guarda {
-      TZQVerificacao v;
-      QString mensagem;
-    };
     const int leito = Leito();
-    const Guarda guardas[] = {
-        {Estrutura().ItemMovimentouInternacao(tmQuartoLeito, FQuarto, leito),
-         QStringLiteral("Este leito já foi utilizado em INTERNAMENTOS, não poderá ser excluído, verifique!")},
-        {Estrutura().ItemJaInterditado(tmQuartoLeito, FQuarto, leito),
-         QStringLiteral("Este leito já foi INTERDITADO, não poderá ser excluído, verifique!")},
-    };
-    for (const Guarda& g : guardas) {
-      if (g.v.SemLinhas()) continue;
-      zq::MsgWarning(g.v.Falhou() ? NaoFoiPossivelVerificar(QStringLiteral("o uso do leito"), g.v.Motivo()) : g.mensagem,
-                     this);
-      FocarCampo(ZQDBEdtBtn1);
+    if (!ExclusaoPermitida(
+            QStringLiteral("o uso do leito"),
+            {
+                {Estrutura().ItemMovimentouInternacao(tmQuartoLeito, FQuarto, leito),
+                 QStringLiteral("Este leito já foi utilizado em INTERNAMENTOS, não poderá ser excluído, verifique!")},
+                {Estrutura().ItemJaInterditado(tmQuartoLeito, FQuarto, leito),
+                 QStringLiteral("Este leito já foi INTERDITADO, não poderá ser excluído, verifique!")},
+            }))
       return false;
-    }
   }
   const bool excluiu = TfrmCadEstrutura::BitBtn2Click();
   AtualizaGrid();

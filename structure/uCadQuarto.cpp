@@ -33,8 +33,9 @@ TfrmCadQuarto::TfrmCadQuarto(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
                    QStringLiteral("Q.CD_QUARTO"), QStringLiteral("CD_QUARTO"));
   edtDescricao = Campos().Edit(QStringLiteral("NM_QUARTO"), QStringLiteral("Descrição:"));
   Campos().Linha();
-  lookups = CriaLockupsQuarto(Campos(), this, true, QStringLiteral("Este tipo de quarto enconta-se desativado, verifique!"),
-                              QStringLiteral("Este setor encontra-se inativo, verifique!"));
+  lookups =
+      CriaLockupsQuarto(Campos(), this, true, QStringLiteral("Este tipo de quarto enconta-se desativado, verifique!"),
+                        QStringLiteral("Este setor encontra-se inativo, verifique!"));
   Campos().Linha();
   edtDataCadastro = Campos().MascaraLivre(QStringLiteral("Data de cadastro:"), QStringLiteral("!99/99/0000;1;_"), 10);
   edtDataCadastro->SetValue(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -49,7 +50,9 @@ int TfrmCadQuarto::Campo(const char* nome) const {
   const TZQField* f = ZQDataSet1->FieldByName(QString::fromLatin1(nome));
   return f ? f->AsInteger() : 0;
 }
-int TfrmCadQuarto::Quarto() const { return Campo("CD_QUARTO"); }
+int TfrmCadQuarto::Quarto() const {
+  return Campo("CD_QUARTO");
+}
 
 void TfrmCadQuarto::DataSource1StateChange() {
   const bool mostra = FUsuarioPadrao && ZQDataSet1->State() == TDataSetState::dsInsert;
@@ -68,8 +71,8 @@ void TfrmCadQuarto::ZQDBEdtBtn1Exit() {
   TfrmCadEstrutura::ZQDBEdtBtn1Exit();
   const TDataSetState st = ZQDataSet1->State();
   TZQField* nome = ZQDataSet1->FieldByName(QStringLiteral("NM_QUARTO"));
-  if ((st == TDataSetState::dsEdit || st == TDataSetState::dsInsert) && nome &&
-      nome->AsString().trimmed().isEmpty() && edtDescricao->Value().trimmed().isEmpty()) {
+  if ((st == TDataSetState::dsEdit || st == TDataSetState::dsInsert) && nome && nome->AsString().trimmed().isEmpty() &&
+      edtDescricao->Value().trimmed().isEmpty()) {
     nome->SetValue(ZQDBEdtBtn1->Value().trimmed());
     edtDescricao->LoadFromField();
   }
@@ -94,9 +97,9 @@ bool TfrmCadQuarto::CheckBoxAtivoExit() {
   if (!FAtivoLido || chkAtivo->isChecked()) return true;
   const int ocupados = Estrutura().LeitosOcupadosDoQuarto(Quarto());
   if (ocupados == 0) return true;
-  zq::MsgWarning(ocupados < 0 ? NaoFoiPossivelVerificar(QStringLiteral("os leitos ocupados do quarto"),
-                                                         Estrutura().LastError())
-                              : kMsgOcupado,
+  zq::MsgWarning(ocupados < 0
+                     ? NaoFoiPossivelVerificar(QStringLiteral("os leitos ocupados do quarto"), Estrutura().LastError())
+                     : kMsgOcupado,
                  this);
   chkAtivo->setChecked(true);
   FocarCampo(chkAtivo);
@@ -108,14 +111,15 @@ bool TfrmCadQuarto::possoGravarCadastro() {
   if (!descricao.isEmpty()) {
     zq::sql::Linhas l;
     QString erro;
-    if (!zq::sql::Selecionar(Connection(), kMesmaDescricao, {{QStringLiteral("NM_QUARTO"), descricao},
-                                                             {QStringLiteral("CD_QUARTO"), Quarto()}},
-                             &l, &erro)) {
+    if (!zq::sql::Selecionar(Connection(), kMesmaDescricao,
+                             {{QStringLiteral("NM_QUARTO"), descricao}, {QStringLiteral("CD_QUARTO"), Quarto()}}, &l,
+                             &erro)) {
       zq::MsgWarning(NaoFoiPossivelVerificar(QStringLiteral("a descrição do quarto"), erro), this);
       return false;
     }
     if (!l.rows.isEmpty()) {
-      zq::MsgBox(kMsgDescricao, QStringLiteral("Atenção"), zq::DlgIcon::Information, {zq::DlgButton::Ok}, zq::DlgButton::Ok, this);
+      zq::MsgBox(kMsgDescricao, QStringLiteral("Atenção"), zq::DlgIcon::Information, {zq::DlgButton::Ok},
+                 zq::DlgButton::Ok, this);
       FocarCampo(edtDescricao);
       return false;
     }
@@ -149,26 +153,20 @@ bool TfrmCadQuarto::executeAfterSave() {
 
 bool TfrmCadQuarto::BitBtn2Click() {
   if (ZQDataSet1->State() == TDataSetState::dsEdit) {
-    struct Guarda {
-      TZQVerificacao v;
-      QString mensagem;
-    };
     const int quarto = Quarto();
-    const Guarda guardas[] = {
-        {Estrutura().ItemMovimentouInternacao(tmQuartoLeito, quarto, -1),
-         QStringLiteral("Este quarto já foi utilizado em INTERNAMENTOS, não poderá ser excluído, verifique!")},
-        {Estrutura().ItemJaInterditado(tmQuartoLeito, quarto, -1),
-         QStringLiteral("Este quarto possui leitos que já foram INTERDITADOS, não poderá ser excluído, verifique!")},
-        {Estrutura().ResultIsEmpty(QStringLiteral("SELECT FIRST 1 1 FROM INT_LEITO WHERE CD_QUARTO = %d"), {quarto}),
-         QStringLiteral("Este quarto possui leitos cadastrados, não poderá ser excluído, verifique!")},
-    };
-    for (const Guarda& g : guardas) {
-      if (g.v.SemLinhas()) continue;
-      zq::MsgWarning(g.v.Falhou() ? NaoFoiPossivelVerificar(QStringLiteral("o uso do quarto"), g.v.Motivo()) : g.mensagem,
-                     this);
-      FocarCampo(ZQDBEdtBtn1);
+    if (!ExclusaoPermitida(
+            QStringLiteral("o uso do quarto"),
+            {
+                {Estrutura().ItemMovimentouInternacao(tmQuartoLeito, quarto, -1),
+                 QStringLiteral("Este quarto já foi utilizado em INTERNAMENTOS, não poderá ser excluído, verifique!")},
+                {Estrutura().ItemJaInterditado(tmQuartoLeito, quarto, -1),
+                 QStringLiteral(
+                     "Este quarto possui leitos que já foram INTERDITADOS, não poderá ser excluído, verifique!")},
+                {Estrutura().ResultIsEmpty(QStringLiteral("SELECT FIRST 1 1 FROM INT_LEITO WHERE CD_QUARTO = %d"),
+                                           {quarto}),
+                 QStringLiteral("Este quarto possui leitos cadastrados, não poderá ser excluído, verifique!")},
+            }))
       return false;
-    }
   }
   return TfrmCadEstrutura::BitBtn2Click();
 }
@@ -177,8 +175,9 @@ bool TfrmCadQuarto::BitBtn2Click() {
 void TfrmCadQuarto::executeBeforeDelete() {
   TfrmCadEstrutura::executeBeforeDelete();
   FSetorLido = Campo("CD_SETOR");
-  Estrutura().ExecQuery(QStringList{Estrutura().Format(QStringLiteral("DELETE FROM INT_CONFIG_QUARTO WHERE CD_QUARTO = %d"), {Quarto()}),
-                                    Estrutura().Format(QStringLiteral("DELETE FROM INT_QUARTO_LOG WHERE CD_QUARTO = %d"), {Quarto()})});
+  Estrutura().ExecQuery(
+      QStringList{Estrutura().Format(QStringLiteral("DELETE FROM INT_CONFIG_QUARTO WHERE CD_QUARTO = %d"), {Quarto()}),
+                  Estrutura().Format(QStringLiteral("DELETE FROM INT_QUARTO_LOG WHERE CD_QUARTO = %d"), {Quarto()})});
 }
 
 void TfrmCadQuarto::executeAfterDelete() {

@@ -25,9 +25,10 @@ TfrmCadSetor::TfrmCadSetor(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
                    {QStringLiteral("Código"), QStringLiteral("Setor")}, QStringLiteral("SETOR"),
                    QStringLiteral("CODIGO"));
   DBChkINTERNAMENTO = Campos().Check(QStringLiteral("INTERNAMENTO"), QStringLiteral("Setor de internamento"));
-  DBChkIS_FATURAMENTO = Campos().Linha().Check(QStringLiteral("IS_FATURAMENTO"), QStringLiteral("Utilizado no Faturamento"));
-  DBChkIS_FAT_GRUPO_SALA =
-      Campos().Linha().Check(QStringLiteral("IS_FAT_GRUPO_SALA"), QStringLiteral("Setor tipo \"SALA\" para o faturamento"));
+  DBChkIS_FATURAMENTO =
+      Campos().Linha().Check(QStringLiteral("IS_FATURAMENTO"), QStringLiteral("Utilizado no Faturamento"));
+  DBChkIS_FAT_GRUPO_SALA = Campos().Linha().Check(QStringLiteral("IS_FAT_GRUPO_SALA"),
+                                                  QStringLiteral("Setor tipo \"SALA\" para o faturamento"));
   DBChkIS_FAT_CENTRO_CIRURGICO = Campos().Linha().Check(QStringLiteral("IS_FAT_CENTRO_CIRURGICO"),
                                                         QStringLiteral("Setor \"CENTRO CIRÚRGICO\" do Hospital"));
   // A click clears the flags it disables; a row being shown only enables them.
@@ -37,7 +38,9 @@ TfrmCadSetor::TfrmCadSetor(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
   OnExitSempre(chkAtivo, [this] { return CheckBoxAtivoExit(); });
 }
 
-int TfrmCadSetor::Setor() const { return ZQDataSet1->FieldByName(QStringLiteral("CODIGO"))->AsInteger(); }
+int TfrmCadSetor::Setor() const {
+  return ZQDataSet1->FieldByName(QStringLiteral("CODIGO"))->AsInteger();
+}
 
 void TfrmCadSetor::ZQDataSet1NewRecord(TZQDataSet& ds) {
   TfrmCadEstrutura::ZQDataSet1NewRecord(ds);
@@ -99,7 +102,9 @@ bool TfrmCadSetor::possoGravarCadastro() {
   return false;
 }
 
-int TfrmCadSetor::SetorTemLeitoOcupado(int setor) { return Estrutura().LeitosOcupadosDoSetor(setor); }
+int TfrmCadSetor::SetorTemLeitoOcupado(int setor) {
+  return Estrutura().LeitosOcupadosDoSetor(setor);
+}
 
 bool TfrmCadSetor::CheckBoxAtivoExit() {
   const TDataSetState st = ZQDataSet1->State();
@@ -107,9 +112,9 @@ bool TfrmCadSetor::CheckBoxAtivoExit() {
   if (!FAtivoLido || chkAtivo->isChecked()) return true;
   const int ocupados = SetorTemLeitoOcupado(Setor());
   if (ocupados == 0) return true;
-  zq::MsgWarning(ocupados < 0 ? NaoFoiPossivelVerificar(QStringLiteral("os leitos ocupados do setor"),
-                                                         Estrutura().LastError())
-                              : kMsgOcupado,
+  zq::MsgWarning(ocupados < 0
+                     ? NaoFoiPossivelVerificar(QStringLiteral("os leitos ocupados do setor"), Estrutura().LastError())
+                     : kMsgOcupado,
                  this);
   chkAtivo->setChecked(true);
   FocarCampo(chkAtivo);
@@ -124,26 +129,19 @@ bool TfrmCadSetor::executeAfterSave() {
 
 bool TfrmCadSetor::BitBtn2Click() {
   if (ZQDataSet1->State() == TDataSetState::dsEdit) {
-    struct Guarda {
-      TZQVerificacao v;
-      QString mensagem;
-    };
     const int setor = Setor();
-    const Guarda guardas[] = {
-        {Estrutura().ItemMovimentouInternacao(tmSetor, setor, -1),
-         QStringLiteral("Este setor já foi utilizado em INTERNAMENTOS, não poderá ser excluído, verifique!")},
-        {Estrutura().ItemJaInterditado(tmSetor, setor, -1),
-         QStringLiteral("Este setor já foi INTERDITADO, não poderá ser excluído, verifique!")},
-        {Estrutura().ResultIsEmpty(QStringLiteral("SELECT FIRST 1 1 FROM INT_QUARTO WHERE CD_SETOR = %d"), {setor}),
-         QStringLiteral("Este setor possui quartos cadastrados, não poderá ser excluído, verifique!")},
-    };
-    for (const Guarda& g : guardas) {
-      if (g.v.SemLinhas()) continue;
-      zq::MsgWarning(g.v.Falhou() ? NaoFoiPossivelVerificar(QStringLiteral("o uso do setor"), g.v.Motivo()) : g.mensagem,
-                     this);
-      FocarCampo(ZQDBEdtBtn1);
+    if (!ExclusaoPermitida(
+            QStringLiteral("o uso do setor"),
+            {
+                {Estrutura().ItemMovimentouInternacao(tmSetor, setor, -1),
+                 QStringLiteral("Este setor já foi utilizado em INTERNAMENTOS, não poderá ser excluído, verifique!")},
+                {Estrutura().ItemJaInterditado(tmSetor, setor, -1),
+                 QStringLiteral("Este setor já foi INTERDITADO, não poderá ser excluído, verifique!")},
+                {Estrutura().ResultIsEmpty(QStringLiteral("SELECT FIRST 1 1 FROM INT_QUARTO WHERE CD_SETOR = %d"),
+                                           {setor}),
+                 QStringLiteral("Este setor possui quartos cadastrados, não poderá ser excluído, verifique!")},
+            }))
       return false;
-    }
   }
   return TfrmCadEstrutura::BitBtn2Click();
 }

@@ -22,6 +22,19 @@ struct TZQGridColumn {
   bool editable = false;                  // typed values are posted at once
 };
 
+// A column in one line.
+inline TZQGridColumn ColunaDaGrade(const QString& field, const QString& title, int width = 0,
+                                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                   const QString& format = {}) {
+  TZQGridColumn c;
+  c.field = field;
+  c.title = title;
+  c.width = width;
+  c.alignment = alignment;
+  c.displayFormat = format;
+  return c;
+}
+
 // What a screen may change in the painting of one cell.
 struct TZQCellStyle {
   QColor background;
