@@ -754,7 +754,8 @@ void TfrmCadClientes::CidadeEncontrada(bool found, const QVariantMap& fields) {
 void TfrmCadClientes::EstadoEncontrado(bool found) {
   if (!found || lkpCidade->text().trimmed().isEmpty()) return;
   lkpCidade->FindRecord();
-  if (!lkpCidade->Found()) {
+  // A city that could not be read again is kept: its own check refuses it if it must.
+  if (!lkpCidade->Found() && !lkpCidade->Falhou()) {
     SetValor(QStringLiteral("CODCIDADE"), QVariant());
     SetValor(QStringLiteral("CEP"), QVariant());
     lkpCidade->ClearResult();

@@ -68,6 +68,7 @@ QVariant TZQLockup::GetResultValue(const QString& column) const { return FResult
 bool TZQLockup::FindRecord(bool showMessages) {
   const QString key = text().trimmed();
   ClearResult();
+  FFalhou = false;
   if (key.isEmpty()) return false;
   if (OnBeforeFind) OnBeforeFind(*this);
   FButtonEdit->setVisible(bool(OnButtonEditClick));
@@ -81,6 +82,7 @@ bool TZQLockup::FindRecord(bool showMessages) {
   }
   QString error;
   const bool leu = ds.Open(&error);
+  FFalhou = !leu;
   const bool found = leu && !ds.IsEmpty();
   QVariantMap values;
   if (found) {

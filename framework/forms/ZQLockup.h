@@ -47,6 +47,8 @@ class TZQLockup : public QLineEdit, public TZQCaption, public TZQDataControl {
   // "not found", and OnAfterFind does not run. With showMessages the refusal messages are shown.
   bool FindRecord(bool showMessages = false);
   bool Found() const { return FFound; }
+  // The last FindRecord could not ask the database: not found is no answer then.
+  bool Falhou() const { return FFalhou; }
   bool Refused() const { return !text().trimmed().isEmpty() && !FFound; }
   QVariant GetResultValue(int index) const;
   QVariant GetResultValue(const QString& column) const;
@@ -91,4 +93,5 @@ class TZQLockup : public QLineEdit, public TZQCaption, public TZQDataControl {
   QStringList FResultColumns;
   QString FFoundKey;  // the key the result belongs to
   bool FFound = false;
+  bool FFalhou = false;
 };

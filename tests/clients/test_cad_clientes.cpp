@@ -4,6 +4,7 @@
 #include "ClientesTeste.h"
 #include "forms/ZQDBGrid.h"
 #include "clients/ZQClientesServices.h"
+#include "support/ZQFalhasNoMeio.h"
 #include "clients/uCadClientes.h"
 #include "clients/uMsgClienteJaCadastrado.h"
 #include "clients/uPesquisaClientesNovo.h"
@@ -920,6 +921,21 @@ TEST_F(CartoesClientes, AModalSaveWithACardClosesWithoutAsking) {
   EXPECT_FALSE(aberta);
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join('|').toStdString();
   EXPECT_EQ(Cartoes(key), QStringList{"2:P-77:O MESMO:"});
+}
+
+// A statement failing at any point of a client's save with a card: nothing written, one
+// message, and a clean run writes both.
+TEST_F(CartoesClientes, AStatementFailingAnywhereInASaveWithACardLeavesNothingWritten) {
+  const test::TFalhasNoMeio f{dbPath,
+                              [this] { return dialogs.Texts(); },
+                              [this] { dialogs.Clear(); },
+                              {},
+                              [this] {
+                                form = NovaTela();
+                                NovoCliente(form);
+                                AdicionaCartao(2, "P-77");
+                              }};
+  EXPECT_GT(test::FalhaCadaPonto(f, "cliente com cartão", [this] { return form->BitBtn1Click(); }), 2);
 }
 
 // Every check of the form that reads the database refuses when it could not run: one

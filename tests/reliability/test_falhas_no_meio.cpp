@@ -5,6 +5,7 @@
 #include "tests/inventory/EstoqueTeste.h"
 
 #include "data/ZQSql.h"
+#include "support/ZQFalhasNoMeio.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -20,54 +21,6 @@ namespace {
 const QDate kNov(2025, 11, 5);
 const QDate kDez(2025, 12, 3);
 
-QString ComoTexto(const QVariant& v) {
-  if (v.isNull()) return QStringLiteral("NULL");
-  if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 17);
-  return v.toString();
-}
-
-// Every row of every table of the database, as sorted text; the competence locks keep only
-// when each was last taken, which every run changes.
-QStringList Despejo(const QSqlDatabase& db) {
-  QStringList tabelas;
-  {
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND "
-                          "RDB$VIEW_BLR IS NULL AND RDB$RELATION_TYPE = 0 AND RDB$RELATION_NAME <> 'EST_COMPETENCIA_TRAVA' "
-                          "ORDER BY 1"));
-    while (q.next()) tabelas << q.value(0).toString();
-  }
-  QStringList linhas;
-  for (const QString& t : tabelas) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t))) {
-      ADD_FAILURE() << t.toStdString();
-      continue;
-    }
-    const QSqlRecord r = q.record();
-    QStringList desta;
-    while (q.next()) {
-      QStringList campos;
-      for (int i = 0; i < r.count(); ++i) campos << ComoTexto(q.value(i));
-      desta << t + QLatin1Char('|') + campos.join(QLatin1Char('|'));
-    }
-    desta.sort();
-    linhas << desta;
-  }
-  return linhas;
-}
-
-// The rows one dump has and the other has not, for a failure's message.
-std::string Diferenca(const QStringList& a, const QStringList& b) {
-  QStringList d;
-  for (const QString& l : a)
-    if (!b.contains(l)) d << QStringLiteral("- ") + l.left(200);
-  for (const QString& l : b)
-    if (!a.contains(l)) d << QStringLiteral("+ ") + l.left(200);
-  return d.mid(0, 12).join(QLatin1Char('\n')).toStdString();
-}
-
 class FalhasNoMeio : public EstoqueTeste {
  protected:
   void TearDown() override {
@@ -75,65 +28,15 @@ class FalhasNoMeio : public EstoqueTeste {
     EstoqueTeste::TearDown();
   }
 
-  // Puts the database file back as it was saved (the connection is closed meanwhile).
-  void Restaura(const QString& copia) {
-    QSqlDatabase d = db();
-    d.close();
-    QFile::remove(dbPath);
-    ASSERT_TRUE(QFile::copy(copia, dbPath));
-    ASSERT_TRUE(d.open()) << d.lastError().text().toStdString();
-  }
-
-  // Runs the operation once cleanly, then again from the same start with its 1st, 2nd, ...
-  // statement failing, until a run reaches its end without meeting the fault. Each run that
-  // met it either failed, left every table as it was and told the user once, or recovered
-  // (a list retried statement by statement) and ended exactly where the clean run ended.
-  // Reads of the system catalogue are not counted: the layer keeps what it learnt of the columns.
   int FalhaCadaPonto(const char* nome, const std::function<bool()>& operacao) {
-    const QString copia = dbPath + QStringLiteral(".antes");
-    {
-      QSqlDatabase d = db();
-      d.close();
-      EXPECT_TRUE(QFile::copy(dbPath, copia));
-      EXPECT_TRUE(d.open());
-    }
-    const QStringList antes = Despejo(db());
-    mensagens.clear();
-    EXPECT_TRUE(operacao()) << nome << ": the clean run failed: " << mensagens.join(QLatin1Char('|')).toStdString();
-    const QStringList limpo = Despejo(db());
-    EXPECT_FALSE(limpo == antes) << nome << ": the clean run wrote nothing";
-    int k = 1, recuperados = 0;
-    for (; k <= 500 && !HasFailure(); ++k) {  // one point at fault is enough to read
-      Restaura(copia);
-      int executados = 0;
-      QString falhou;
-      sql::InjetarFalha([&executados, &falhou, k](const QString& texto) {
-        if (texto.contains(QLatin1String("RDB$")) || ++executados != k) return false;
-        falhou = texto;
-        return true;
-      });
-      mensagens.clear();
-      dialogs->Clear();
-      const bool ok = operacao();
-      sql::RemoverFalha();
-      SCOPED_TRACE(std::string(nome) + " statement " + std::to_string(k) + ": " + falhou.left(300).toStdString());
-      if (executados < k) break;  // the fault was never met
-      const QStringList depois = Despejo(db());
-      const QStringList ditas = mensagens + dialogs->Texts();
-      if (ok) {
-        ++recuperados;
-        EXPECT_TRUE(depois == limpo) << "the operation went on past a failed statement\n" << Diferenca(limpo, depois);
-        EXPECT_TRUE(ditas.isEmpty()) << ditas.join(QLatin1Char('|')).toStdString();
-      } else {
-        EXPECT_TRUE(depois == antes) << "the database changed\n" << Diferenca(antes, depois);
-        // Refused checks tell the user; a failed statement is left in LastError for the screen to show.
-        EXPECT_TRUE(ditas.size() == 1 || (ditas.isEmpty() && !est().LastError().isEmpty()))
-            << ditas.join(QLatin1Char('|')).toStdString();
-      }
-    }
-    std::printf("[ falhas no meio ] %s: %d pontos de falha, %d recuperados por nova tentativa\n", nome, k - 1,
-                recuperados);
-    return k - 1;
+    return test::FalhaCadaPonto({dbPath, [this] { return mensagens + dialogs->Texts(); },
+                                 [this] {
+                                   mensagens.clear();
+                                   dialogs->Clear();
+                                 },
+                                 [this] { return est().LastError(); },
+                                 {}},
+                                nome, operacao);
   }
 
   // An entry invoice of two products, not yet posted.
