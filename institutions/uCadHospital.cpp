@@ -18,8 +18,8 @@ constexpr int kSistemaCnes = 1;
 TfrmCadHospital::TfrmCadHospital(QWidget* AOwner)
     : TfrmModeloMdiChild(AOwner),
       ZQDataSet1(new TZQDataSet(this)),
-      btnGravar(new QPushButton(QStringLiteral("&Gravar"))),
-      btnFechar(new QPushButton(QStringLiteral("&Fechar"))) {
+      btnGravar(new QPushButton(QStringLiteral("&Gravar"), this)),
+      btnFechar(new QPushButton(QStringLiteral("&Fechar"), this)) {
   setWindowTitle(QStringLiteral("Cadastra informações dos hospital"));
   // The right is checked before anything is read.
   if (!GetUserInfo().SuperUsuario) {

@@ -4,6 +4,8 @@
 #include "billing/uImportaTabelaPorte.h"
 #include "data/ZQSql.h"
 
+#include <QPointer>
+
 using namespace zq;
 using namespace zq::test;
 
@@ -29,9 +31,10 @@ TEST_F(Portes, CalledForASurgicalClassItStartsOneOfFixedKindAndClosesOnSave) {
     EXPECT_EQ(f->cbxTipoPorte->currentText(), S("Cirúrgico"));
     Type(f->edtCdPorte, QStringLiteral("P9"));
     Type(f->edtValor, QStringLiteral("1,5"));
+    const QPointer<QWidget> viva(w);  // a modal save closes and frees the screen
     EXPECT_TRUE(f->btnGravarClick()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
     Settle();
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(viva && viva->isVisible());
   });
   new TfrmCadTabelaPorte(nullptr, 2, 0, QStringLiteral("C"));
   Settle();
