@@ -1,6 +1,7 @@
 #include "ZQTelasClientes.h"
 
 #include "uCadClientes.h"
+#include "uCadResponsavelFinanceiro.h"
 #include "uPesquisaClientesNovo.h"
 
 namespace {
@@ -12,6 +13,7 @@ QWidget* criaPesquisaClientes(QWidget* owner) {
 
 const TZQFabricaTela kTelas[] = {
     {"TfrmCadClientes", CriaTelaComDono<TfrmCadClientes>},
+    {"TfrmCadResponsavelFinanceiro", CriaTelaComDono<TfrmCadResponsavelFinanceiro>},
     {"TfrmPesquisaClientesNovo", criaPesquisaClientes},
 };
 }  // namespace
