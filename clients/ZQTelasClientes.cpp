@@ -1,6 +1,7 @@
 #include "ZQTelasClientes.h"
 
 #include "uCadClientes.h"
+#include "uCadClientesSimplificado.h"
 #include "uCadResponsavelFinanceiro.h"
 #include "uPesquisaClientesNovo.h"
 
@@ -13,6 +14,7 @@ QWidget* criaPesquisaClientes(QWidget* owner) {
 
 const TZQFabricaTela kTelas[] = {
     {"TfrmCadClientes", CriaTelaComDono<TfrmCadClientes>},
+    {"TfrmCadClientesSimplificado", CriaTelaComDono<TfrmCadClientesSimplificado>},
     {"TfrmCadResponsavelFinanceiro", CriaTelaComDono<TfrmCadResponsavelFinanceiro>},
     {"TfrmPesquisaClientesNovo", criaPesquisaClientes},
 };
