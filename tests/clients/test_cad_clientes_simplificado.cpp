@@ -195,9 +195,16 @@ TEST_F(CadClientesSimplificado, ATakenCpfShowsTheNoticeOfTheFullFormAndAFailedCh
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CPF_CLI = '%1'").arg(kCpfJose)), 1);
 }
 
-TEST_F(CadClientesSimplificado, OpeningAClientChangesNothing) {
-  Type(form->ZQDBEdtBtn1, QStringLiteral("4"));
+TEST_F(CadClientesSimplificado, AClientOpenedShowsItsCpfFormattedAndItsSaveCompletesTheDefaults) {
+  Type(form->ZQDBEdtBtn1, QStringLiteral("1"));
   Leave(form->ZQDBEdtBtn1);
-  EXPECT_EQ(form->ZQDBEdit1->Value(), QStringLiteral("ANA SILVA"));
+  EXPECT_EQ(form->edtCPF->Value(), TZQBaseServices::FormataCNPJ_CPF(kCpfJose));
   EXPECT_FALSE(form->HaAlteracoes());
+  Type(form->edtTelefone, QStringLiteral("41999998888"));
+  ASSERT_TRUE(form->BitBtn1Click()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT CPF_CLI, TELEFONE, CEP, NUMERO, CD_RACA, ID_RESPONSAVEL FROM CLIENTES "
+                                "WHERE REGISTRO = 1"))
+                .value(0),
+            (QVariantList{kCpfJose, QStringLiteral("41999998888"), QStringLiteral("80010000"), QStringLiteral("10"),
+                          QStringLiteral("9999"), QStringLiteral("CLIENTE")}));
 }
