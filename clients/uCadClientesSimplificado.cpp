@@ -245,7 +245,8 @@ bool TfrmCadClientesSimplificado::possoGravarCadastro() {
                  QStringLiteral("Preenchimento Incorreto!"), edtMae);
   if (!isTelefoneValido(Texto(QStringLiteral("TELEFONE"))))
     return Caixa(kTelefoneInvalido, QStringLiteral("Telefone Inválido!"), edtTelefone);
-  if (!SomenteNumeros(Texto(QStringLiteral("TELEFONE2"))).isEmpty() && !isTelefoneValido(Texto(QStringLiteral("TELEFONE2"))))
+  // A second phone is optional, but a text in it that is no phone is refused, never dropped.
+  if (!Texto(QStringLiteral("TELEFONE2")).isEmpty() && !isTelefoneValido(Texto(QStringLiteral("TELEFONE2"))))
     return Caixa(kTelefoneInvalido, QStringLiteral("Telefone Inválido!"), edtTelefone2);
   return true;
 }

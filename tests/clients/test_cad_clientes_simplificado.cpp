@@ -208,3 +208,13 @@ TEST_F(CadClientesSimplificado, AClientOpenedShowsItsCpfFormattedAndItsSaveCompl
             (QVariantList{kCpfJose, QStringLiteral("41999998888"), QStringLiteral("80010000"), QStringLiteral("10"),
                           QStringLiteral("9999"), QStringLiteral("CLIENTE")}));
 }
+
+TEST_F(CadClientesSimplificado, ASecondPhoneThatIsNoPhoneIsRefusedNotDropped) {
+  Novo(Hoje(40), QStringLiteral("ROSA D'ÁVILA"));
+  form->edtTelefone2->SetValue(QStringLiteral("O'Brien"));
+  EXPECT_FALSE(form->BitBtn1Click());
+  ASSERT_EQ(dialogs.Count(), 1) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(dialogs.Last().text, QStringLiteral("O número do telefone informado não é válido, por favor verifique!"));
+  Settle();
+  EXPECT_EQ(Focused(), form->edtTelefone2);
+}
