@@ -3,8 +3,12 @@
 #include "ClientesTeste.h"
 #include "clients/uCadClientesSimplificado.h"
 #include "clients/uMsgClienteJaCadastrado.h"
+#include "clients/uPesquisaClientesNovo.h"
 #include "data/ZQSql.h"
+#include "forms/ZQDBGrid.h"
 #include "forms/ZQLockup.h"
+
+#include <QTreeView>
 
 using namespace zq;
 using namespace zq::test;
@@ -217,4 +221,19 @@ TEST_F(CadClientesSimplificado, ASecondPhoneThatIsNoPhoneIsRefusedNotDropped) {
   EXPECT_EQ(dialogs.Last().text, QStringLiteral("O número do telefone informado não é válido, por favor verifique!"));
   Settle();
   EXPECT_EQ(Focused(), form->edtTelefone2);
+}
+
+TEST_F(CadClientesSimplificado, TheKeyOpensTheClientSearchOfReleasedClientsAndThePickedClient) {
+  modal.Expect([&](QWidget* w) {
+    auto* s = qobject_cast<TfrmPesquisaClientesNovo*>(w);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->TipoPesquisa(), QStringLiteral("LIBERADOS"));
+    Type(s->edtSobrenome, QStringLiteral("SILVANA"));
+    Click(s->btnPesquisar);
+    PressEnter(s->grdClientes);
+  });
+  PressF6(form->ZQDBEdtBtn1);
+  EXPECT_EQ(form->ZQDBEdtBtn1->text(), QStringLiteral("3"));
+  EXPECT_EQ(form->ZQDBEdit1->text(), QStringLiteral("MARIA SILVANA"));
+  EXPECT_EQ(form->ZQDataSet1->State(), TDataSetState::dsEdit);
 }

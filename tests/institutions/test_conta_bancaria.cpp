@@ -122,4 +122,12 @@ TEST_F(CadContaBancaria, AnUnknownOrInactiveBankKeepsTheFocus) {
   }
   EXPECT_FALSE(form->BitBtn1Click());
   EXPECT_EQ(Contas(), 0);
+  // An account needs its bank.
+  form->LimpaCadastro();
+  NovaConta();
+  dialogs.Clear();
+  EXPECT_FALSE(form->BitBtn1Click());
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.Last().text.startsWith(QStringLiteral("O campo \"Banco"))) << dialogs.Last().text.toStdString();
+  EXPECT_EQ(Contas(), 0);
 }
