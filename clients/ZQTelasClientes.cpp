@@ -1,6 +1,8 @@
 #include "ZQTelasClientes.h"
 
 #include "uCadClientes.h"
+#include "uCadClientesSimplificado.h"
+#include "uCadResponsavelFinanceiro.h"
 #include "uPesquisaClientesNovo.h"
 
 namespace {
@@ -12,6 +14,8 @@ QWidget* criaPesquisaClientes(QWidget* owner) {
 
 const TZQFabricaTela kTelas[] = {
     {"TfrmCadClientes", CriaTelaComDono<TfrmCadClientes>},
+    {"TfrmCadClientesSimplificado", CriaTelaComDono<TfrmCadClientesSimplificado>},
+    {"TfrmCadResponsavelFinanceiro", CriaTelaComDono<TfrmCadResponsavelFinanceiro>},
     {"TfrmPesquisaClientesNovo", criaPesquisaClientes},
 };
 }  // namespace
