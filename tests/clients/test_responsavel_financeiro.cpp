@@ -93,7 +93,9 @@ TEST_F(ResponsavelFinanceiro, InvalidOrTakenCpfIsRefusedAndNothingIsWritten) {
     sql::RemoverFalha();
     ASSERT_EQ(dialogs.Count(), 1) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(dialogs.Last().text, c.mensagem);
-    if (!c.cpf.isEmpty()) EXPECT_EQ(dialogs.Last().caption, QStringLiteral("Dados inválidos!"));
+    if (!c.cpf.isEmpty()) {
+      EXPECT_EQ(dialogs.Last().caption, QStringLiteral("Dados inválidos!"));
+    }
     Settle();
     EXPECT_EQ(Focused(), f->edtCpf);
     EXPECT_EQ(Responsaveis(), 1);
