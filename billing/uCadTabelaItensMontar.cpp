@@ -10,6 +10,7 @@
 #include "forms/ZQFormBuilder.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include "forms/ZQModal.h"
 #include <QGuiApplication>
@@ -261,6 +262,28 @@ void TfrmCadTabelaItensMontar::montaTela() {
                 {QStringLiteral("CD_BR_LABORATORIO"), QStringLiteral("NM_BR_LABORATORIO")},
                 {S("Código"), S("Laboratório")}, QStringLiteral("NM_BR_LABORATORIO"), QStringLiteral("CD_BR_LABORATORIO"));
   lkpBrasLab->SetSearch(srcLab);
+  // The items and presentations the chosen laboratory (and item) offer.
+  auto* srcMed = new TZQSearch(this);
+  srcMed->Setup(QStringLiteral("SELECT CD_BR_ITEM, NM_BR_ITEM FROM (SELECT DISTINCT I.CD_BR_ITEM, I.NM_BR_ITEM "
+                               "FROM FAT_BR_ITEM I JOIN FAT_BR_LAB_ITEM_APR L ON L.CD_BR_ITEM = I.CD_BR_ITEM "
+                               "WHERE L.CD_BR_LABORATORIO = :LAB)"),
+                {QStringLiteral("CD_BR_ITEM"), QStringLiteral("NM_BR_ITEM")}, {S("Código"), S("Item")},
+                QStringLiteral("NM_BR_ITEM"), QStringLiteral("CD_BR_ITEM"));
+  srcMed->OnBeforeSearch = [this](TZQSearch& s) { s.SetParam(QStringLiteral("LAB"), lkpBrasLab->text().trimmed()); };
+  lkpBrasMed->SetSearch(srcMed);
+  auto* srcApr = new TZQSearch(this);
+  srcApr->Setup(QStringLiteral("SELECT CD_BR_APRESENTACAO, NM_BR_APRESENTACAO FROM (SELECT DISTINCT "
+                               "A.CD_BR_APRESENTACAO, A.NM_BR_APRESENTACAO FROM FAT_BR_APRESENTACAO A "
+                               "JOIN FAT_BR_LAB_ITEM_APR L ON L.CD_BR_APRESENTACAO = A.CD_BR_APRESENTACAO "
+                               "WHERE L.CD_BR_LABORATORIO = :LAB AND L.CD_BR_ITEM = :MED)"),
+                {QStringLiteral("CD_BR_APRESENTACAO"), QStringLiteral("NM_BR_APRESENTACAO")},
+                {S("Código"), S("Apresentação")}, QStringLiteral("NM_BR_APRESENTACAO"),
+                QStringLiteral("CD_BR_APRESENTACAO"));
+  srcApr->OnBeforeSearch = [this](TZQSearch& s) {
+    s.SetParam(QStringLiteral("LAB"), lkpBrasLab->text().trimmed());
+    s.SetParam(QStringLiteral("MED"), lkpBrasMed->text().trimmed());
+  };
+  lkpBrasApr->SetSearch(srcApr);
   lkpBrasMed->OnBeforeFind = [this](TZQLockup& l) { l.SetParam(QStringLiteral("LAB"), lkpBrasLab->text().trimmed()); };
   lkpBrasApr->OnBeforeFind = [this](TZQLockup& l) {
     l.SetParam(QStringLiteral("LAB"), lkpBrasLab->text().trimmed());
@@ -337,6 +360,9 @@ void TfrmCadTabelaItensMontar::montaTela() {
     EditaItem();
     btnExcluirClick();
   });
+  // Enter in the list, and leaving it, go to the item code.
+  grdItens->installEventFilter(this);
+  OnExit(grdItens, [this] { FocarCampo(edtCdItem); });
   grdItens->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grdItens, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { popGrid->popup(grdItens->viewport()->mapToGlobal(p)); });
@@ -719,4 +745,15 @@ void TfrmCadTabelaItensMontar::btnImprimirClick() {
   preview.setWindowTitle(c.titulo);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&listagem](QPrinter* p) { listagem.Imprime(p); });
   zq::RunModal(&preview);
+}
+
+bool TfrmCadTabelaItensMontar::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == grdItens && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      FocarCampo(edtCdItem);
+      return true;
+    }
+  }
+  return TfrmModeloMdiChild::eventFilter(watched, e);
 }

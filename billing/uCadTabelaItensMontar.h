@@ -30,6 +30,7 @@ class TfrmCadTabelaItensMontar : public TfrmModeloMdiChild {
 
   // Applies the field profile of a TISS text (empty: the neutral profile).
   void SetCD_TISS(const QString& tiss);
+  bool eventFilter(QObject* watched, QEvent* e) override;
   // VL_TOTAL := VL_UNIT × NR_DIVISOR in the domains that compute it.
   void AtualizaValorTotal();
   void StatusColunasGrid(const QString& field, bool visible);

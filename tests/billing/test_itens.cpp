@@ -421,6 +421,19 @@ TEST_F(Itens, TheReplacementMovesEveryUseAndDeletesTheItemInOneTransaction) {
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = 3")), 0);
 }
 
+TEST_F(Itens, EnterInTheListAndLeavingItGoToTheItemCode) {
+  auto* f = Abre();
+  Tabela(f, 1);
+  Focus(f->grdItens);
+  PressEnter(f->grdItens);
+  Settle();
+  EXPECT_EQ(Focused(), f->edtCdItem);
+  Focus(f->grdItens);
+  Focus(f->edtNmCompleto);
+  Settle();
+  EXPECT_EQ(Focused(), f->edtCdItem);
+}
+
 TEST_F(Itens, ThePriceListFillsLaboratoryAndDivisorAndAnotherLaboratoryClearsItemAndPresentation) {
   for (const char* sql : {"INSERT INTO FAT_BR_LABORATORIO VALUES ('L1', 'LAB UM')",
                           "INSERT INTO FAT_BR_LABORATORIO VALUES ('L2', 'LAB DOIS')",
@@ -428,14 +441,35 @@ TEST_F(Itens, ThePriceListFillsLaboratoryAndDivisorAndAnotherLaboratoryClearsIte
                           "INSERT INTO FAT_BR_APRESENTACAO VALUES ('A20', 'CX 20 AMP', 20, '123')",
                           "INSERT INTO FAT_BR_LAB_ITEM_APR VALUES ('L1', 'M1', 'A20')"})
     Exec(db(), QString::fromUtf8(sql));
+  for (const char* sql : {"INSERT INTO FAT_BR_ITEM VALUES ('M2', 'DIAZEPAM')",
+                          "INSERT INTO FAT_BR_APRESENTACAO VALUES ('A10', 'CX 10 AMP', 10, '124')",
+                          "INSERT INTO FAT_BR_LAB_ITEM_APR VALUES ('L2', 'M2', 'A10')"})
+    Exec(db(), QString::fromUtf8(sql));
   auto* f = Abre();
   Tabela(f, 1);
   Item(f, 1);  // VL_UNIT 2, NR_DIVISOR 5, VL_TOTAL 10
   Type(f->lkpBrasLab, QStringLiteral("L1"));
   Leave(f->lkpBrasLab);
   EXPECT_EQ(f->dsItem->FieldByName(QStringLiteral("NM_LABORATORIO"))->AsString(), QStringLiteral("LAB UM"));
+  // The item and presentation searches list what the laboratory (and item) offer, typed text
+  // compared without accents.
+  const auto lista = [](TZQLockup* l, const QString& texto, const QString& coluna) {
+    TZQSearch* s = l->Search();
+    EXPECT_NE(s, nullptr);
+    if (!s) return QStringList();
+    if (s->OnBeforeSearch) s->OnBeforeSearch(*s);
+    TZQSearch::Rows rows;
+    QString erro;
+    EXPECT_TRUE(s->Search(texto, coluna, &rows, &erro)) << erro.toStdString();
+    QStringList out;
+    for (const QVariantList& r : rows.rows) out << r.value(0).toString();
+    return out;
+  };
+  EXPECT_EQ(lista(f->lkpBrasMed, QStringLiteral("di"), QStringLiteral("NM_BR_ITEM")), QStringList{QStringLiteral("M1")});
   Type(f->lkpBrasMed, QStringLiteral("M1"));
   Leave(f->lkpBrasMed);
+  EXPECT_EQ(lista(f->lkpBrasApr, QStringLiteral("cx"), QStringLiteral("NM_BR_APRESENTACAO")),
+            QStringList{QStringLiteral("A20")});
   Type(f->lkpBrasApr, QStringLiteral("A20"));
   Leave(f->lkpBrasApr);
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
