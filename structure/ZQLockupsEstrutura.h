@@ -1,5 +1,5 @@
 #pragma once
-// The lookups the room screens share: room type, sector and specialty, each refusing
+// The lookups the room screens share: room type, sector and medical area, each refusing
 // unknown and inactive rows with its message, with a search of active rows.
 
 #include "forms/ZQFormBuilder.h"

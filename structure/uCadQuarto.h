@@ -1,5 +1,5 @@
 #pragma once
-// TfrmCadQuarto: rooms (INT_QUARTO) with their type, inpatient sector and specialty. Every
+// TfrmCadQuarto: rooms (INT_QUARTO) with their type, inpatient sector and medical area. Every
 // save writes the room log and re-counts the sectors involved; a room with an occupied bed
 // cannot be deactivated (deactivating makes its beds inactive); a room that was used by
 // stays, interdicted or still has beds cannot be deleted.

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCadQuartoLeitoSequencial: many rooms at once, and optionally the same beds in each,
 // from numeric sequences (initial value, final value, step). All rooms of a run get the same
-// room type, inpatient sector and specialty; beds are activated from the registration date.
+// room type, inpatient sector and medical area; beds are activated from the registration date.
 //
 // A run is one transaction: it is refused before anything is written when one of its room
 // numbers exists already (the first such number is named), and a failure while writing

@@ -46,7 +46,7 @@ CREATE TABLE INT_CONFIG_QUARTO (
   PRIMARY KEY (CD_QUARTO, CD_ITEM_QUARTO)
 );
 
--- The room's configuration as of each date (type, specialty, sector).
+-- The room's configuration as of each date (type, medical area, sector).
 CREATE GENERATOR GEN_INT_QUARTO_LOG;
 CREATE TABLE INT_QUARTO_LOG (
   CD_LOG           INTEGER   NOT NULL PRIMARY KEY,

@@ -1,5 +1,5 @@
 // Hospital reference products: propagation to their products in the save's transaction, the
-// special-control data, the traceability date, and deletion through the replacement form.
+// controlled-use (ICE) data, the traceability date, and deletion through the replacement form.
 #include "ProdutosTeste.h"
 #include "data/ZQSql.h"
 #include "products/uCadMatMedHospital.h"
@@ -72,7 +72,7 @@ TEST_F(Referencia, SavingPassesTheSharedDataToEveryProduct) {
     EXPECT_EQ(p.mid(1), (QVariantList{QStringLiteral("2.01"), QStringLiteral("UN"), QStringLiteral("PACOTE COM 50"),
                                       QStringLiteral("MED"), QStringLiteral("F"), QStringLiteral("T"), 1, 20.0, 1}));
   }
-  // Unticking the special control clears its data on the reference and on the products.
+  // Unticking controlled use (ICE) clears its data on the reference and on the products.
   AbreReferencia(1);
   Click(form->chkControleEspecial);
   EXPECT_TRUE(form->lkpTipoUso->isReadOnly());

@@ -1,6 +1,6 @@
 #pragma once
 // Rows every structure test starts from: sector 1 (inpatient), sector 2 (not inpatient),
-// room types 1 (active) and 2 (inactive), specialty 1, room 101 of sector 1 with beds 1..3,
+// room types 1 (active) and 2 (inactive), medical area 1, room 101 of sector 1 with beds 1..3,
 // and a patient for stays.
 
 #include "support/ZQScreenTest.h"
