@@ -5,6 +5,7 @@
 //
 //   zq_bench_cadastros [--linhas N] [--repeticoes R]
 
+#include "ZQBenchMedida.h"
 #include "data/ZQConnection.h"
 #include "data/ZQHost.h"
 #include "data/ZQSql.h"
@@ -25,6 +26,9 @@
 #include <vector>
 
 namespace {
+
+using zq::bench::Mediana;
+using zq::bench::Tempo;
 
 const QString kConn = QStringLiteral("bench");
 const char* const kPalavras[] = {"JOSÉ",   "MARIA",   "JOÃO",     "ANTÔNIO", "ANA",     "FRANCISCO", "LÚCIA",
@@ -65,18 +69,6 @@ bool Preenche(QSqlDatabase db, int linhas) {
   return true;
 }
 
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double Tempo(const std::function<void()>& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,13 +82,7 @@ int main(int argc, char** argv) {
   zq::PrepareFirebirdEnvironment();
   QTemporaryDir dir;
   QString erro;
-  zq::ConnectionTarget alvo;
-  alvo.path = dir.filePath(QStringLiteral("cadastros.fdb"));
-  if (!zq::CreateDatabase(alvo, {}, &erro) || !zq::OpenDatabase(alvo, {}, kConn, &erro) ||
-      !zq::schema::Upgrade(QSqlDatabase::database(kConn), &erro)) {
-    std::fprintf(stderr, "%s\n", qPrintable(erro));
-    return 1;
-  }
+  if (!zq::bench::CriaBanco(dir.filePath(QStringLiteral("cadastros.fdb")), kConn)) return 1;
   double maior = 0;
   {
     QSqlDatabase db = QSqlDatabase::database(kConn);

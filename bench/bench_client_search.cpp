@@ -5,6 +5,7 @@
 //
 //   zq_bench_client_search [--clientes N] [--repeticoes R] [--sem-servidor]
 
+#include "ZQBenchMedida.h"
 #include "ZQBenchServidor.h"
 #include "data/ZQConnection.h"
 #include "data/ZQDataSet.h"
@@ -246,13 +247,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString arquivo = dir.filePath(QStringLiteral("clientes.fdb"));
   QString erro;
-  zq::ConnectionTarget embarcado;
-  embarcado.path = arquivo;
-  if (!zq::CreateDatabase(embarcado, {}, &erro) || !zq::OpenDatabase(embarcado, {}, kConn, &erro) ||
-      !zq::schema::Upgrade(QSqlDatabase::database(kConn), &erro)) {
-    std::fprintf(stderr, "%s\n", qPrintable(erro));
-    return 1;
-  }
+  if (!zq::bench::CriaBanco(arquivo, kConn)) return 1;
   QStringList nomes;
   std::fprintf(stderr, "Preenchendo %d clientes...\n", total);
   if (!Preenche(QSqlDatabase::database(kConn), total, &nomes)) return 1;

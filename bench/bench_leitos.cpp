@@ -6,6 +6,7 @@
 //
 //   zq_bench_leitos [--repeticoes R] [--sem-servidor]
 
+#include "ZQBenchMedida.h"
 #include "ZQBenchServidor.h"
 #include "data/ZQConnection.h"
 #include "data/ZQHost.h"
@@ -156,13 +157,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString arquivo = dir.filePath(QStringLiteral("leitos.fdb"));
   QString erro;
-  zq::ConnectionTarget embarcado;
-  embarcado.path = arquivo;
-  if (!zq::CreateDatabase(embarcado, {}, &erro) || !zq::OpenDatabase(embarcado, {}, kConn, &erro) ||
-      !zq::schema::Upgrade(QSqlDatabase::database(kConn), &erro)) {
-    std::fprintf(stderr, "%s\n", qPrintable(erro));
-    return 1;
-  }
+  if (!zq::bench::CriaBanco(arquivo, kConn)) return 1;
   if (!Preenche(QSqlDatabase::database(kConn))) return 1;
   double pior = Mede("embarcado", repeticoes);
   zq::CloseDatabase(kConn);

@@ -10,6 +10,7 @@
 //
 //   zq_bench_products [--produtos N] [--itens N] [--repeticoes R]
 
+#include "ZQBenchMedida.h"
 #include "data/ZQBaseServices.h"
 #include "data/ZQConnection.h"
 #include "data/ZQDataSet.h"
@@ -33,6 +34,9 @@
 #include <vector>
 
 namespace {
+
+using zq::bench::Mediana;
+using zq::bench::Tempo;
 
 const QString kConn = QStringLiteral("bench");
 const char* const kPalavras[] = {"SERINGA", "AGULHA",  "LUVA",     "GAZE",      "ATADURA", "SORO",     "DIPIRONA",
@@ -89,18 +93,6 @@ bool Preenche(QSqlDatabase db, int produtos, int itens) {
   return true;
 }
 
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double Tempo(const std::function<void()>& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,13 +107,7 @@ int main(int argc, char** argv) {
   zq::PrepareFirebirdEnvironment();
   QTemporaryDir dir;
   QString erro;
-  zq::ConnectionTarget alvo;
-  alvo.path = dir.filePath(QStringLiteral("produtos.fdb"));
-  if (!zq::CreateDatabase(alvo, {}, &erro) || !zq::OpenDatabase(alvo, {}, kConn, &erro) ||
-      !zq::schema::Upgrade(QSqlDatabase::database(kConn), &erro)) {
-    std::fprintf(stderr, "%s\n", qPrintable(erro));
-    return 1;
-  }
+  if (!zq::bench::CriaBanco(dir.filePath(QStringLiteral("produtos.fdb")), kConn)) return 1;
   double maior = 0;
   {
   QSqlDatabase db = QSqlDatabase::database(kConn);

@@ -2,4 +2,4 @@
 # (run by hand: zq_bench_cadastros [--linhas N] [--repeticoes R]).
 add_executable(zq_bench_cadastros ${CMAKE_CURRENT_LIST_DIR}/bench_cadastros.cpp)
 zq_target_defaults(zq_bench_cadastros)
-target_link_libraries(zq_bench_cadastros PRIVATE zqforms zqschema Qt6::Core Qt6::Sql)
+target_link_libraries(zq_bench_cadastros PRIVATE zqbenchsupport zqforms zqschema Qt6::Core Qt6::Sql)
