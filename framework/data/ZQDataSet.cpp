@@ -229,7 +229,8 @@ void TZQDataSet::SetCommandText(const QString& sql) {
   const QStringList names = zq::sql::Parametros(sql);
   std::vector<std::unique_ptr<TZQField>> params;
   for (const QString& n : names) {
-    auto it = std::find_if(d->params.begin(), d->params.end(), [&](const auto& p) { return p && p->FName == n; });
+    auto it = std::find_if(d->params.begin(), d->params.end(),
+                           [&](const auto& p) { return p && p->FName.compare(n, Qt::CaseInsensitive) == 0; });
     params.push_back(it != d->params.end() ? std::move(*it) : std::make_unique<TZQField>(n, QMetaType()));
   }
   d->params = std::move(params);
@@ -259,8 +260,9 @@ bool TZQDataSet::ReadOnly() const { return d->readOnly; }
 TZQField* TZQDataSet::ParamByName(const QString& name) {
   QString n = name.toUpper();
   if (n.startsWith(QLatin1Char(':'))) n.remove(0, 1);
+  // Placeholders keep the case they are written in; names are matched in any case.
   for (auto& p : d->params)
-    if (p->FName == n) return p.get();
+    if (p->FName.compare(n, Qt::CaseInsensitive) == 0) return p.get();
   return nullptr;
 }
 

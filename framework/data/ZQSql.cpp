@@ -329,9 +329,12 @@ QStringList Tokens(const QString& sql) {
 }
 
 QStringList Parametros(const QString& sql) {
+  // As written: the driver binds a placeholder by its exact text.
   QStringList names;
-  for (const QString& t : Tokens(sql))
-    if (t.size() > 1 && t.startsWith(QLatin1Char(':')) && !names.contains(t.mid(1))) names.append(t.mid(1));
+  LeitorDeTokens leitor(sql);
+  for (QStringView t; leitor.Proximo(&t);)
+    if (t.size() > 1 && t.startsWith(QLatin1Char(':')) && !names.contains(t.mid(1).toString(), Qt::CaseInsensitive))
+      names.append(t.mid(1).toString());
   return names;
 }
 

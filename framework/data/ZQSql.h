@@ -105,7 +105,8 @@ class LeitorDeTokens {
 // identifiers as written, a string literal as one "'" token, punctuation one character each.
 QStringList Tokens(const QString& sql);
 
-// The ":NAME" placeholders of a statement, outside literals and comments, in order, once each.
+// The ":NAME" placeholders of a statement, outside literals and comments, in order, once each
+// (in any case), as written.
 QStringList Parametros(const QString& sql);
 
 // The table and key columns of "SELECT ... FROM T WHERE K = :K [AND K2 = :K2]"; false when

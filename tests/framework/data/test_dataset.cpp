@@ -72,6 +72,19 @@ TEST_F(DataSet, OpensByKeyWithTypedReads) {
   EXPECT_EQ(ds.RecNo(), -1);
 }
 
+// A placeholder written in lower case is found by its name in any case.
+TEST_F(DataSet, ParametersAreFoundInAnyCase) {
+  TZQDataSet minusculo;
+  minusculo.SetConnection(db());
+  minusculo.SetCommandText(QStringLiteral("SELECT NOME FROM T_CLI WHERE ID = :id AND NOME = :Nome"));
+  ASSERT_NE(minusculo.ParamByName(QStringLiteral("ID")), nullptr);
+  ASSERT_NE(minusculo.ParamByName(QStringLiteral("nome")), nullptr);
+  minusculo.ParamByName(QStringLiteral("ID"))->SetAsInteger(1);
+  minusculo.ParamByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("Ana"));
+  ASSERT_TRUE(minusculo.Open()) << minusculo.LastError().toStdString();
+  EXPECT_EQ(minusculo.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Ana"));
+}
+
 TEST_F(DataSet, InsertWritesOnlyTableColumnsAndReadsDefaultsBack) {
   std::vector<std::string> events;
   ds.OnNewRecord = [&](TZQDataSet& d) {
