@@ -219,12 +219,11 @@ TEST_F(Ferramenta, WritesToAnExistingDeviceAndWarnsOfReplacedCharacters) {
 
 // A printer that is not there: exit code 1, a clear message, no success line, nothing created.
 TEST_F(Ferramenta, PrinterThatIsNotThereFails) {
-  quint16 portaFechada = 0;
-  {
-    QTcpServer s;
-    ASSERT_TRUE(s.listen(QHostAddress::LocalHost));
-    portaFechada = s.serverPort();
-  }
+  // A port bound but never listening: connections are refused, and no other process of a
+  // parallel test run can take it meanwhile (a port merely freed could be).
+  QTcpSocket reserva;
+  ASSERT_TRUE(reserva.bind(QHostAddress::LocalHost, 0));
+  const quint16 portaFechada = reserva.localPort();
   const QString fechada = QStringLiteral("127.0.0.1:%1").arg(portaFechada);
   const QString semDispositivo = tmp.filePath(QStringLiteral("usb/lp9"));
   QTemporaryDir semLp;
