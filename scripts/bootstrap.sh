@@ -9,6 +9,7 @@ PACKAGES=(
   libgl-dev
   firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird-dev libfbclient2
   libsodium-dev
+  libzint-dev qt6-charts-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   clang-14 libclang-rt-14-dev
