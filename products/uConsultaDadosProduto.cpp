@@ -509,7 +509,7 @@ void TfrmConsultaDadosProduto::MostraGrafico() {
     maior = std::max(maior, consumo);
     meses << QStringLiteral("%1/%2")
                  .arg(ZQDsConsumoAnual->RowValue(row, QStringLiteral("MES")).toInt(), 2, 10, QLatin1Char('0'))
-                 .arg(ZQDsConsumoAnual->RowValue(row, QStringLiteral("ANO")).toInt());
+                 .arg(ZQDsConsumoAnual->RowValue(row, QStringLiteral("ANO")).toInt() % 100, 2, 10, QLatin1Char('0'));
   }
   serie->append(FBarras);
   grafico->addSeries(serie);

@@ -32,7 +32,8 @@ class TfrmConsultaDadosProduto : public TfrmModeloFormMateriais {
   explicit TfrmConsultaDadosProduto(QWidget* AOwner = nullptr);
 
   // Shows that product and locks the product selection.
-  void VisualizarProduto(int Produto);
+  // Invokable by name, for stock screens that reach this one through the class registry.
+  Q_INVOKABLE void VisualizarProduto(int Produto);
   // Opens the consultation of one product modally and frees it when it closes.
   static void Executa(QWidget* AOwner, int Produto);
 

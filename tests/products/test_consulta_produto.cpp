@@ -6,7 +6,10 @@
 #include "products/uConsultaDadosProduto.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -179,6 +182,12 @@ TEST_F(Consumo, TheScreenShowsTheAverageAndTheTwelveMonthChart) {
   const auto doze = Esperado(9, {{8, 7.0}, {4, 3.0}, {2, 6.0}, {0, 1.5}});
   ASSERT_EQ(barras->count(), doze.size());
   for (int i = 0; i < barras->count(); ++i) EXPECT_DOUBLE_EQ(barras->at(i), doze[i][2].toDouble()) << i;
+  const auto eixos = form->chtConsumo->chart()->axes(Qt::Horizontal);
+  ASSERT_EQ(eixos.size(), 1);
+  const QStringList meses = qobject_cast<QBarCategoryAxis*>(eixos[0])->categories();
+  ASSERT_EQ(meses.size(), doze.size());
+  EXPECT_EQ(meses.first(), InicioDoMes(9).toString(QStringLiteral("MM/yy")));
+  EXPECT_EQ(meses.last(), QDate::currentDate().toString(QStringLiteral("MM/yy")));
 }
 
 // ---- The screen ---------------------------------------------------------------------------
