@@ -322,14 +322,6 @@ TfrmConsultaDadosProduto::TfrmConsultaDadosProduto(QWidget* AOwner) : TfrmModelo
   ZQLkpCODIGO->setFocus();
 }
 
-void TfrmConsultaDadosProduto::Executa(QWidget* AOwner, int Produto) {
-  auto* form = new TfrmConsultaDadosProduto(AOwner);
-  form->setAttribute(Qt::WA_DeleteOnClose, false);
-  form->VisualizarProduto(Produto);
-  form->ShowModal();
-  delete form;
-}
-
 void TfrmConsultaDadosProduto::VisualizarProduto(int Produto) {
   SetFoiChamado(true);
   ZQLkpCODIGO->setText(QString::number(Produto));

@@ -34,8 +34,6 @@ class TfrmConsultaDadosProduto : public TfrmModeloFormMateriais {
   // Shows that product and locks the product selection.
   // Invokable by name, for stock screens that reach this one through the class registry.
   Q_INVOKABLE void VisualizarProduto(int Produto);
-  // Opens the consultation of one product modally and frees it when it closes.
-  static void Executa(QWidget* AOwner, int Produto);
 
   // Reads every query again for the product shown.
   void Consultar();

@@ -3,6 +3,7 @@
 #include "ProdutosTeste.h"
 #include "data/ZQBaseServices.h"
 #include "data/ZQSql.h"
+#include "products/ZQTelasProdutos.h"
 #include "products/uConsultaDadosProduto.h"
 
 #include <QApplication>
@@ -354,8 +355,14 @@ TEST_F(Consulta, AnUnknownCodeIsRefusedAndClearsWhatWasShown) {
 TEST_F(Consulta, VisualizarProdutoShowsOneProductAndLocksTheChoice) {
   Exec(db(), QStringLiteral("UPDATE PRODUTOS SET FL_ATIVO = 'F' WHERE CODIGO = 2"));
   Movimento("EAC", 2, 0, 1, 3, 6, QDate::currentDate());
-  auto* form = Abre<TfrmConsultaDadosProduto>();
-  form->VisualizarProduto(2);
+  // As a stock screen opens it: by class name, the product handed over by name too.
+  QWidget* tela = nullptr;
+  for (const TZQFabricaTela& t : TelasProdutos())
+    if (QLatin1String(t.Classe) == QLatin1String("TfrmConsultaDadosProduto")) tela = t.Cria(nullptr);
+  auto* form = Keep(qobject_cast<TfrmConsultaDadosProduto*>(tela));
+  ASSERT_NE(form, nullptr);
+  Show(form);
+  ASSERT_TRUE(QMetaObject::invokeMethod(form, "VisualizarProduto", Q_ARG(int, 2)));
   Settle();
   EXPECT_TRUE(form->FoiChamado());
   EXPECT_EQ(form->ProdutoPesquisado(), 2);
