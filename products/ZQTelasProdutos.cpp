@@ -5,6 +5,7 @@
 #include "uCadMaterial.h"
 #include "uCadMedicamento.h"
 #include "uCadSubestoque.h"
+#include "uConsultaDadosProduto.h"
 
 namespace {
 const TZQFabricaTela kTelas[] = {
@@ -13,6 +14,7 @@ const TZQFabricaTela kTelas[] = {
     {"TfrmCadMaterial", CriaTelaComDono<TfrmCadMaterial>},
     {"TfrmCadMedicamento", CriaTelaComDono<TfrmCadMedicamento>},
     {"TfrmCadSubestoque", CriaTelaComDono<TfrmCadSubestoque>},
+    {"TfrmConsultaDadosProduto", CriaTelaComDono<TfrmConsultaDadosProduto>},
 };
 }  // namespace
 
