@@ -71,7 +71,7 @@ QMetaType tipoDaColuna(const Coluna& c) {
 // Invalid when it cannot be converted.
 QVariant valorParaColuna(const Coluna& c, const QVariant& lido) {
   const QMetaType tipo = tipoDaColuna(c);
-  if (!tipo.isValid()) return lido.isValid() ? lido : QVariant(QMetaType::fromType<QString>());
+  if (!tipo.isValid()) return lido;
   if (lido.isNull()) return QVariant(tipo);
   QVariant v = lido;
   if (!v.convert(tipo)) return {};
