@@ -20,6 +20,7 @@
 // it at most EsperaTrava() seconds.
 
 #include "data/ZQBaseServices.h"
+#include "EstCopiaMovimento.h"
 #include "ZQEstServices.h"
 #include "ZQEstTrava.h"
 #include "ZQEstTypes.h"
@@ -208,6 +209,9 @@ class TEstMotor : public TZQBaseServices {
   QString AtualizaDevolucaoEstmoviquantidadeCB(int Item);
   double GetTotalDevolvido(int Item);
 
+  // ---- Movement backup and restore (the _TEMP twins) -----------------------------------
+  TEstCopiaMovimento& CopiaMovimento() { return FCopia; }
+
   // The materials configuration read by FormCreate.
   const TGloInfoZQMateriais& InfoMateriais() const { return FInfoMateriais; }
 
@@ -275,4 +279,5 @@ class TEstMotor : public TZQBaseServices {
   bool FCancelado = false;
   int FEsperaTrava = 15;
   std::map<std::pair<int, int>, std::unique_ptr<TEstTravaCompetencia>> FTravas;
+  TEstCopiaMovimento FCopia{*this};
 };

@@ -199,3 +199,16 @@ bool TfrmModeloFormMateriais::DevolveItem(int Item, double Quantidade) { return 
 bool TfrmModeloFormMateriais::AtualizaDevolucaoESTMOVIQUANTIDADE(int Item) { return FMotor.AtualizaDevolucaoESTMOVIQUANTIDADE(Item); }
 QString TfrmModeloFormMateriais::AtualizaDevolucaoEstmoviquantidadeCB(int Item) { return FMotor.AtualizaDevolucaoEstmoviquantidadeCB(Item); }
 double TfrmModeloFormMateriais::GetTotalDevolvido(int Item) { return FMotor.GetTotalDevolvido(Item); }
+
+bool TfrmModeloFormMateriais::CopiaESTENTRADANF(int Control) { return FMotor.CopiaMovimento().CopiaESTENTRADANF(Control); }
+bool TfrmModeloFormMateriais::CopiaESTMOVIMENTOS(int Control) { return FMotor.CopiaMovimento().CopiaESTMOVIMENTOS(Control); }
+bool TfrmModeloFormMateriais::CopiaESTMOVIQUANTIDADE(int Control) { return FMotor.CopiaMovimento().CopiaESTMOVIQUANTIDADE(Control); }
+bool TfrmModeloFormMateriais::VoltaESTENTRADANF(int Control) { return FMotor.CopiaMovimento().VoltaESTENTRADANF(Control); }
+bool TfrmModeloFormMateriais::VoltaESTMOVIMENTOS(int Control) { return FMotor.CopiaMovimento().VoltaESTMOVIMENTOS(Control); }
+bool TfrmModeloFormMateriais::VoltaESTMOVIQUANTIDADE(int Control) { return FMotor.CopiaMovimento().VoltaESTMOVIQUANTIDADE(Control); }
+bool TfrmModeloFormMateriais::DeletaESTENTRADANF(int Control) { return FMotor.CopiaMovimento().DeletaESTENTRADANF(Control); }
+bool TfrmModeloFormMateriais::DeletaESTENTRADANF_TEMP(int Control) { return FMotor.CopiaMovimento().DeletaESTENTRADANF_TEMP(Control); }
+bool TfrmModeloFormMateriais::DeletaESTMOVIMENTOS(int Control) { return FMotor.CopiaMovimento().DeletaESTMOVIMENTOS(Control); }
+bool TfrmModeloFormMateriais::DeletaESTMOVIMENTOS_TEMP(int Control) { return FMotor.CopiaMovimento().DeletaESTMOVIMENTOS_TEMP(Control); }
+bool TfrmModeloFormMateriais::DeletaESTMOVIQUANTIDADE(int Control) { return FMotor.CopiaMovimento().DeletaESTMOVIQUANTIDADE(Control); }
+bool TfrmModeloFormMateriais::DeletaESTMOVIQUANTIDADE_TEMP(int Control) { return FMotor.CopiaMovimento().DeletaESTMOVIQUANTIDADE_TEMP(Control); }

@@ -120,6 +120,20 @@ class TfrmModeloFormMateriais : public TfrmModeloMdiChild {
   QString AtualizaDevolucaoEstmoviquantidadeCB(int Item);
   double GetTotalDevolvido(int Item);
 
+  // ---- Movement backup and restore (TEstCopiaMovimento) ---------------------------------
+  bool CopiaESTENTRADANF(int Control);
+  bool CopiaESTMOVIMENTOS(int Control);
+  bool CopiaESTMOVIQUANTIDADE(int Control);
+  bool VoltaESTENTRADANF(int Control);
+  bool VoltaESTMOVIMENTOS(int Control);
+  bool VoltaESTMOVIQUANTIDADE(int Control);
+  bool DeletaESTENTRADANF(int Control);
+  bool DeletaESTENTRADANF_TEMP(int Control);
+  bool DeletaESTMOVIMENTOS(int Control);
+  bool DeletaESTMOVIMENTOS_TEMP(int Control);
+  bool DeletaESTMOVIQUANTIDADE(int Control);
+  bool DeletaESTMOVIQUANTIDADE_TEMP(int Control);
+
   // The wide forms, with the screens' gauges (nil allowed) and the progress dialog.
   bool ReprocessaEstoque(int SubEstoque, int Ano, int Mes, QProgressBar* GaugeProdutos, const QString& Progresso = {});
   bool ReprocessaEstoque(int Ano, int Mes, QProgressBar* GaugeSubEstoques, QProgressBar* GaugeProdutos,
