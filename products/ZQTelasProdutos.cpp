@@ -1,6 +1,7 @@
 #include "ZQTelasProdutos.h"
 
 #include "uCadGrupoEstoque.h"
+#include "uCadKits.h"
 #include "uCadMatMedHospital.h"
 #include "uCadMaterial.h"
 #include "uCadMedicamento.h"
@@ -9,6 +10,7 @@
 namespace {
 const TZQFabricaTela kTelas[] = {
     {"TfrmCadGrupoEstoque", CriaTelaComDono<TfrmCadGrupoEstoque>},
+    {"TfrmCadKits", CriaTelaComDono<TfrmCadKits>},
     {"TfrmCadMatMedHospital", CriaTelaComDono<TfrmCadMatMedHospital>},
     {"TfrmCadMaterial", CriaTelaComDono<TfrmCadMaterial>},
     {"TfrmCadMedicamento", CriaTelaComDono<TfrmCadMedicamento>},
