@@ -1,5 +1,6 @@
 #include "ZQTelasProdutos.h"
 
+#include "uCadEstoqueMinimoProduto.h"
 #include "uCadGrupoEstoque.h"
 #include "uCadKits.h"
 #include "uCadMatMedHospital.h"
@@ -9,6 +10,7 @@
 
 namespace {
 const TZQFabricaTela kTelas[] = {
+    {"TfrmCadEstoqueMinimoProduto", CriaTelaComDono<TfrmCadEstoqueMinimoProduto>},
     {"TfrmCadGrupoEstoque", CriaTelaComDono<TfrmCadGrupoEstoque>},
     {"TfrmCadKits", CriaTelaComDono<TfrmCadKits>},
     {"TfrmCadMatMedHospital", CriaTelaComDono<TfrmCadMatMedHospital>},
