@@ -126,6 +126,7 @@ TfrmCadEstoqueMinimoProduto::TfrmCadEstoqueMinimoProduto(QWidget* AOwner)
   connect(edtPesquisa, &QLineEdit::textChanged, this, [this] { setQueryFilter(); });
   chkAbaixoDoMinimo = new QCheckBox(QStringLiteral("Somente os produtos abaixo do mínimo"));
   b.Add(chkAbaixoDoMinimo, nullptr, -1);
+  chkAbaixoDoMinimo->setEnabled(false);  // balances belong to a loaded sub-stock
   connect(chkAbaixoDoMinimo, &QCheckBox::clicked, this, [this] { abaixoDoMinimoClick(); });
 
   cdsGrid = new TZQMemDataSet({{QStringLiteral("CD_SUBESTOQUE"), QMetaType::Int},
@@ -217,6 +218,7 @@ bool TfrmCadEstoqueMinimoProduto::AtualizaGrid() {
   grdProdutos->SetDataSet(cdsGrid);
   FCarregado = true;
   lkpSubestoque->setEnabled(false);
+  chkAbaixoDoMinimo->setEnabled(true);
   setQueryFilter();
   FocarCampo(grdProdutos);
   return true;
@@ -262,6 +264,7 @@ void TfrmCadEstoqueMinimoProduto::AlternaAtivo() {
 
 void TfrmCadEstoqueMinimoProduto::mantemColunaEditavel(const QModelIndex& current) {
   if (!current.isValid()) return;
+  grdProdutos->viewport()->update();  // the row left takes its background again
   const QString field = grdProdutos->FieldOf(current.column());
   if (field == QLatin1String("QT_MINIMA") || field == QLatin1String("FL_STATUS")) return;
   grdProdutos->setCurrentIndex(current.sibling(current.row(), grdProdutos->ColumnOf(QStringLiteral("QT_MINIMA"))));
@@ -309,7 +312,7 @@ void TfrmCadEstoqueMinimoProduto::setQueryFilter() {
 }
 
 void TfrmCadEstoqueMinimoProduto::abaixoDoMinimoClick() {
-  if (chkAbaixoDoMinimo->isChecked() && FCarregado && !CarregaSaldos()) {
+  if (chkAbaixoDoMinimo->isChecked() && !CarregaSaldos()) {
     const QString motivo = LastError();
     chkAbaixoDoMinimo->setChecked(false);
     zq::MsgInformation(NaoFoiPossivelVerificar(QStringLiteral("o saldo dos produtos no subestoque"), motivo), this);
@@ -376,6 +379,7 @@ void TfrmCadEstoqueMinimoProduto::LimparDados() {
   edtPesquisa->clear();
   edtPesquisa->blockSignals(false);
   chkAbaixoDoMinimo->setChecked(false);
+  chkAbaixoDoMinimo->setEnabled(false);
   cdsGrid->SetFilter(nullptr);
   cdsGrid->EmptyDataSet();
   grdProdutos->SetColumnVisible(QStringLiteral("QT_SALDO"), false);

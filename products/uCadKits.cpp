@@ -25,6 +25,8 @@ const QString kAtualizaItem = QStringLiteral(
 const QString kExcluiItem = QStringLiteral("DELETE FROM ESTKIT_ITENS WHERE CODKIT = :CODKIT AND CODPROD = :CODPROD");
 const QString kMsgSemItens = QStringLiteral("O Kit não apresenta  nenhum item, não pode ser gravado, verifique!");
 const QString kMsgQuantidade = QStringLiteral("A quantidade deve ser um número inteiro maior que zero, verifique!");
+const QString kMsgSemQuantidade = QStringLiteral("Informe a quantidade do produto, verifique!");
+const QString kMsgSemProduto = QStringLiteral("Informe o produto, verifique!");
 const QString kMsgItensAlterados = QStringLiteral(
     "Os itens deste kit foram alterados por outra estação de trabalho depois de ele ser aberto aqui. Abra o kit "
     "novamente para ver os itens como estão gravados.");
@@ -155,20 +157,36 @@ void TfrmCadKits::ZQDataSet1AfterEdit(TZQDataSet& ds) {
   MostraItens();
 }
 
-void TfrmCadKits::ZQDBEdit2Exit() {
-  TZQField* quantidade = dsEntrada->FieldByName(QStringLiteral("QUANTIDADE"));
-  if (quantidade->IsNull()) return;
-  const double qt = quantidade->AsFloat();
-  if (!(qt > 0) || qt != std::floor(qt) || qt > std::numeric_limits<int>::max()) {
-    zq::MsgWarning(kMsgQuantidade, this);
-    FocarCampo(edtQuantidade);
-    return;
+void TfrmCadKits::ZQDBEdit2Exit() { AdicionaEntrada(false); }
+
+bool TfrmCadKits::AdicionaEntrada(bool gravando) {
+  auto recusa = [this](const QString& texto, QWidget* campo) {
+    zq::MsgWarning(texto, this);
+    FocarCampo(campo);
+    return false;
+  };
+  // What is still typed and not yet written into the entry row (a save clicked from the edit).
+  QString erro;
+  for (TZQDataControl* c : {static_cast<TZQDataControl*>(lkpProduto), static_cast<TZQDataControl*>(edtQuantidade)}) {
+    if (!c->UpdateRecord(&erro)) {
+      zq::MsgInformation(erro, this);
+      FocarCampo(c->Widget());
+      return false;
+    }
   }
+  TZQField* quantidade = dsEntrada->FieldByName(QStringLiteral("QUANTIDADE"));
   const int produto = dsEntrada->FieldByName(QStringLiteral("CODPROD"))->AsInteger();
-  if (produto <= 0) return;
+  if (quantidade->IsNull()) {
+    // Passing by the quantity is allowed; a product left without one is not saved silently.
+    if (gravando && produto > 0) return recusa(kMsgSemQuantidade, edtQuantidade);
+    return true;
+  }
+  const double qt = quantidade->AsFloat();
+  if (!(qt > 0) || qt != std::floor(qt) || qt > std::numeric_limits<int>::max()) return recusa(kMsgQuantidade, edtQuantidade);
+  if (produto <= 0) return recusa(kMsgSemProduto, lkpProduto);
   if (!lkpProduto->Found() && !lkpProduto->ValidaChave()) {
     FocarCampo(lkpProduto);
-    return;
+    return false;
   }
   auto it = std::find_if(FItens.begin(), FItens.end(), [produto](const TItemKit& i) { return i.produto == produto; });
   if (it == FItens.end()) {
@@ -187,6 +205,7 @@ void TfrmCadKits::ZQDBEdit2Exit() {
   MostraItens();
   LimpaEntrada();
   FocarCampo(lkpProduto);
+  return true;
 }
 
 void TfrmCadKits::Excluir1Click() {
@@ -254,10 +273,14 @@ bool TfrmCadKits::executeAfterSave() {
 
 bool TfrmCadKits::BitBtn1Click() {
   const TDataSetState st = ZQDataSet1->State();
-  if ((st == TDataSetState::dsEdit || st == TDataSetState::dsInsert) && TotalDeItens() == 0) {
-    zq::MsgWarning(kMsgSemItens, this);
-    FocarCampo(lkpProduto);
-    return false;
+  if (st == TDataSetState::dsEdit || st == TDataSetState::dsInsert) {
+    // An item still in the entry row joins the list first, or the save stops there.
+    if (!AdicionaEntrada(true)) return false;
+    if (TotalDeItens() == 0) {
+      zq::MsgWarning(kMsgSemItens, this);
+      FocarCampo(lkpProduto);
+      return false;
+    }
   }
   FItensAntesDeGravar = FItens;
   return TfrmCadastroProdutoBase::BitBtn1Click();

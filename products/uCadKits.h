@@ -39,6 +39,9 @@ class TfrmCadKits : public TfrmCadastroProdutoBase {
 
   // Leaving the quantity: the product of the entry row joins the list with that quantity.
   void ZQDBEdit2Exit();
+  // The entry row into the list; false when its product or quantity was refused (the user
+  // was told). Saving also refuses a product typed without a quantity.
+  bool AdicionaEntrada(bool gravando);
   // "Excluir" of the item list: the current item leaves the kit on the next save.
   void Excluir1Click();
 

@@ -241,6 +241,7 @@ TEST_F(EstoqueMinimo, BelowMinimumShowsTheProductsShortOfTheirActiveMinimum) {
 }
 
 TEST_F(EstoqueMinimo, RefusalsAndTheQuestionsThatGuardTheTyping) {
+  EXPECT_FALSE(form->chkAbaixoDoMinimo->isEnabled()) << "no balances without a sub-stock";
   Click(form->btnGravar);
   EXPECT_EQ(Joined(), QStringLiteral("Informe o subestoque, verifique!"));
   dialogs.Clear();
@@ -261,6 +262,7 @@ TEST_F(EstoqueMinimo, RefusalsAndTheQuestionsThatGuardTheTyping) {
 
   Carrega(1);
   ASSERT_TRUE(form->Carregado());
+  EXPECT_TRUE(form->chkAbaixoDoMinimo->isEnabled());
   dialogs.Clear();
   DigitaMinimo(2, QStringLiteral("-1"));
   DigitaMinimo(2, QStringLiteral("dez"));

@@ -166,6 +166,33 @@ TEST_F(Kits, RefusalsLeaveTheListAndTheDatabaseAsTheyWere) {
     form->lkpProduto->clear();
     form->edtQuantidade->clear();
   }
+
+  // What is left in the entry row is not dropped silently: a quantity without a product is
+  // refused on leaving it, a product without a quantity or a text that is no number by the save.
+  dialogs.Clear();
+  Type(form->edtQuantidade, QStringLiteral("2"));
+  Leave(form->edtQuantidade);
+  Settle();
+  EXPECT_EQ(Joined(), QStringLiteral("Informe o produto, verifique!"));
+  EXPECT_EQ(Focused(), form->lkpProduto);
+  form->edtQuantidade->clear();
+  Adiciona(4, QStringLiteral("1"));
+  ASSERT_EQ(form->Itens().size(), 1);
+  for (const char* entrada : {"", "O'Brien'; DROP TABLE X--"}) {
+    SCOPED_TRACE(entrada);
+    Type(form->lkpProduto, QStringLiteral("1"));
+    Leave(form->lkpProduto);
+    Type(form->edtQuantidade, QString::fromUtf8(entrada));
+    dialogs.Clear();
+    Click(form->BitBtn1);
+    Settle();
+    EXPECT_EQ(dialogs.Texts().value(0),
+              *entrada ? QStringLiteral("O valor \"O'Brien'; DROP TABLE X--\" não é um número válido para o campo \"Quantidade\", verifique!")
+                       : QStringLiteral("Informe a quantidade do produto, verifique!"))
+        << Joined().toStdString();
+    EXPECT_EQ(Focused(), form->edtQuantidade);
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM ESTKIT WHERE CODIGO = %1").arg(kit)).toInt(), 0);
+  }
 }
 
 // A kit and its items are one save: an item that cannot be written undoes the kit too, and
