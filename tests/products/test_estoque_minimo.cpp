@@ -109,6 +109,12 @@ TEST_F(EstoqueMinimo, TheGridListsEveryActiveReferenceWithTheSubstocksMinimum) {
   EXPECT_FALSE(Celula(2, "QT_MINIMA").data(Qt::BackgroundRole).isValid());
   EXPECT_TRUE(Celula(2, "QT_MINIMA").flags() & Qt::ItemIsEditable);
   EXPECT_FALSE(Celula(2, "FL_STATUS").flags() & Qt::ItemIsEditable);
+  // Enter goes down the rows and stays in the grid.
+  Focus(form->grdProdutos);
+  QTest::keyClick(form->grdProdutos, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(form->grdProdutos->currentIndex(), Celula(1, "QT_MINIMA"));
+  EXPECT_EQ(Focused(), form->grdProdutos);
   // A click on the flag turns it.
   const QRect r = form->grdProdutos->visualRect(Celula(1, "FL_STATUS"));
   QTest::mouseClick(form->grdProdutos->viewport(), Qt::LeftButton, {}, r.center());
