@@ -1,6 +1,8 @@
 #include "ZQTelasProdutos.h"
 
+#include "uCadEstoqueMinimoProduto.h"
 #include "uCadGrupoEstoque.h"
+#include "uCadKits.h"
 #include "uCadMatMedHospital.h"
 #include "uCadMaterial.h"
 #include "uCadMedicamento.h"
@@ -9,7 +11,9 @@
 
 namespace {
 const TZQFabricaTela kTelas[] = {
+    {"TfrmCadEstoqueMinimoProduto", CriaTelaComDono<TfrmCadEstoqueMinimoProduto>},
     {"TfrmCadGrupoEstoque", CriaTelaComDono<TfrmCadGrupoEstoque>},
+    {"TfrmCadKits", CriaTelaComDono<TfrmCadKits>},
     {"TfrmCadMatMedHospital", CriaTelaComDono<TfrmCadMatMedHospital>},
     {"TfrmCadMaterial", CriaTelaComDono<TfrmCadMaterial>},
     {"TfrmCadMedicamento", CriaTelaComDono<TfrmCadMedicamento>},

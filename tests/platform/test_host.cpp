@@ -135,7 +135,7 @@ TEST_F(HostTest, MenusListTheScreensAClerkOpensEachMenuWithItsOwnMnemonic) {
               QStringLiteral("Cadastro de clientes (simplificado)"));
 
     // A screen this build does not have yet gives a notice, never a crash.
-    EXPECT_EQ(NoticeOf([&] { EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmCadKits"))); }),
+    EXPECT_EQ(NoticeOf([&] { EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmImprimeEtiquetas"))); }),
               QStringLiteral("Esta tela ainda não está disponível nesta versão."));
     // Asked for by name, a notice other screens open with their own data says so.
     EXPECT_EQ(NoticeOf([&] { EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmMsgClienteJaCadastrado"))); }),

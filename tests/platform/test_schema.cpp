@@ -216,7 +216,8 @@ TEST_F(SchemaTest, RecordScreenKeysHaveDeclaredGenerators) {
       {"SETORES", "CODIGO"}, {"INT_TIPO_QUARTO", "CD_TIPO_QUARTO"}, {"INT_ITEM_QUARTO", "CD_ITEM_QUARTO"},
       {"FARMACEUTICO", "CODIGO"}, {"FORNECED", "REGISTRO"}, {"USUARIO", "COD"}, {"MEDICOS", "COD"},
       {"FIN_RESPONSAVEL_FINANCEIRO", "ID"},
-      {"PRODUTOS", "CODIGO"}, {"ESTSUBESTOQUE", "CODIGO"}, {"EST_PRODUTOS_HOSPITAL", "CD_PRODUTO_HOSP"}};
+      {"PRODUTOS", "CODIGO"}, {"ESTSUBESTOQUE", "CODIGO"}, {"EST_PRODUTOS_HOSPITAL", "CD_PRODUTO_HOSP"},
+      {"ESTKIT", "CODIGO"}};
   const int geradores =
       test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME STARTING 'GK_'")).toInt();
   EXPECT_EQ(geradores, chaves.size());
