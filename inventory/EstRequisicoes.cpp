@@ -379,7 +379,9 @@ bool TEstRequisicoes::limpa(const TLimpeza& l, int requisicao, int manter) {
     if (!ok) return recusa(QStringLiteral("os itens do movimento %1").arg(movimento));
     if (restantes == 0 && !FMotor.excluiDoEstoque(movimento)) return false;
   }
-  return atualizaLinhas(requisicao) && atualizaStatus(requisicao) && transacao.Commit(&FMotor.FLastError);
+  // Only unconfirmed links went: the lines and the status stand unless an item was removed.
+  if (!l.itens.isEmpty() && !(atualizaLinhas(requisicao) && atualizaStatus(requisicao))) return false;
+  return transacao.Commit(&FMotor.FLastError);
 }
 
 bool TEstRequisicoes::IsMedicamentoPadronizado(int Produto) {

@@ -29,7 +29,9 @@ CREATE TABLE EST_REQUISICAO_ITEM (
 CREATE INDEX IX_EST_REQUISICAO_ITEM_PRODUTO ON EST_REQUISICAO_ITEM (CD_PRODUTO);
 
 -- A movement item serving a line: an item serves one line only. The item is not a foreign
--- key: a movement's backup and restore put its items back under the same codes.
+-- key: a movement's backup and restore put its items back under the same codes. The index of
+-- the line's key serves every lookup by requisition (an index on the flag would make the
+-- optimizer walk every confirmed link of the requisition for each line).
 CREATE TABLE EST_REQUISICAO_ITEM_ATENDIDO (
   CD_ESTMOVIQUANTIDADE INTEGER NOT NULL PRIMARY KEY,
   CONTROL              INTEGER NOT NULL,
@@ -38,7 +40,6 @@ CREATE TABLE EST_REQUISICAO_ITEM_ATENDIDO (
   CONSTRAINT FK_EST_REQUISICAO_ATENDIDO_ITEM FOREIGN KEY (CONTROL, CD_PRODUTO)
     REFERENCES EST_REQUISICAO_ITEM (CONTROL, CD_PRODUTO) ON DELETE CASCADE
 );
-CREATE INDEX IX_EST_REQUISICAO_ATENDIDO_CONF ON EST_REQUISICAO_ITEM_ATENDIDO (CONTROL, REG_CONFIRMADO);
 
 -- Why an irregular product was not served; one or more rows justify it.
 CREATE TABLE EST_REQUISICAO_MOTIVO (
