@@ -6,6 +6,7 @@
 #include "data/ZQSql.h"
 #include "forms/ZQClassRegistry.h"
 #include "inventory/uModeloFormMateriais.h"
+#include "support/ZQFalhasNoMeio.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -328,6 +329,25 @@ TEST_F(RequisicaoTeste, FalhaNoMeioDoCarregamentoDeixaOAnteriorComoEstava) {
         << t.toStdString();
   EXPECT_TRUE(Itens(n).isEmpty());
   EXPECT_EQ(Vinculos(r, m), (QStringList{"1:F", "3:F"}));
+}
+
+TEST_F(RequisicaoTeste, UmaFalhaEmQualquerComandoNaoDeixaNadaPelaMetade) {
+  Saldos();
+  const int r = Requisicao({{1, 4}, {2, 8}, {3, 5}});
+  const int a = est().EstGetNovoMovimentoByOperacao(opSTR);
+  ASSERT_TRUE(req().CarregaItensRequisicaoParaOMovimento(a, r, false));
+  ASSERT_TRUE(est().GravaNoEstoque(a));
+  const TFalhasNoMeio f{dbPath, [this] { return mensagens; }, [this] { mensagens.clear(); }, {}, {}};
+  // Loading into another movement clears the posted loading of A (items, balances, header).
+  const int b = est().EstGetNovoMovimentoByOperacao(opSTR);
+  EXPECT_GT(FalhaCadaPonto(f, "recarga", [&] { return req().CarregaItensRequisicaoParaOMovimento(b, r, false); }), 5);
+  ASSERT_TRUE(req().CarregaItensRequisicaoParaOMovimento(b, r, false));
+  ASSERT_TRUE(est().GravaNoEstoque(b));
+  EXPECT_GT(FalhaCadaPonto(f, "confirmacao", [&] { return req().ConfirmaItemAtendidoRequisicao(r); }), 3);
+  ASSERT_TRUE(req().ConfirmaItemAtendidoRequisicao(r));
+  EXPECT_GT(FalhaCadaPonto(f, "desfaz atendimento",
+                           [&] { return req().ExcluiItemAtendidoRequisicaoConfirmadoByControlMovimento(b); }),
+            3);
 }
 
 TEST_F(RequisicaoTeste, SoMedicamentoNaoPadronizadoNaoEPadronizado) {
