@@ -325,14 +325,14 @@ bool TEstRequisicoes::IsControlOfAtendimentoRequisicao(int Movimento) {
   return vinculos > 0;
 }
 
-bool TEstRequisicoes::LimpaItensNaoConfirmados(int Requisicao, int KeepMovimento) {
+bool TEstRequisicoes::LimpaItensNaoConfirmados(int Requisicao, int MovimentoAtual) {
   TEstMotor::TOperacaoLonga operacaoLonga(FMotor);
   if (operacaoLonga.Recusada()) return FMotor.recusaOcupado();
   return executa(QStringLiteral("excluir o carregamento não confirmado da requisição %1").arg(Requisicao), [&] {
     const auto limpeza = preparaLimpeza(Requisicao);
     if (!limpeza) return false;
     zq::sql::Transacao transacao(FMotor.Connection());
-    return limpa(*limpeza, Requisicao, KeepMovimento) && transacao.Commit(&FMotor.FLastError);
+    return limpa(*limpeza, Requisicao, MovimentoAtual) && transacao.Commit(&FMotor.FLastError);
   });
 }
 

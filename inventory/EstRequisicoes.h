@@ -83,10 +83,10 @@ class TEstRequisicoes {
   // Some item of the movement serves a requisition line.
   bool IsControlOfAtendimentoRequisicao(int Movimento);
   // Removes the unconfirmed links of the requisition and the unconfirmed items they point to
-  // (rebuilding the balances those items touched); a movement other than KeepMovimento that
+  // (rebuilding the balances those items touched); a movement other than MovimentoAtual that
   // is left without items is reversed whole. Confirmed links and earlier serving stay. The
   // lines and the status follow.
-  bool LimpaItensNaoConfirmados(int Requisicao, int KeepMovimento = 0);
+  bool LimpaItensNaoConfirmados(int Requisicao, int MovimentoAtual = 0);
 
   // False only for a medicine marked as not standardised.
   bool IsMedicamentoPadronizado(int Produto);
