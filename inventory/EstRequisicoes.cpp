@@ -69,10 +69,14 @@ const QString kZeraAtendido = QStringLiteral("UPDATE EST_REQUISICAO_ITEM SET QT_
 const QString kAtendimentoDoMovimento = QStringLiteral(
     "SELECT COUNT(*) FROM EST_REQUISICAO_ITEM_ATENDIDO A INNER JOIN ESTMOVIQUANTIDADE I ON "
     "(I.CODIGO = A.CD_ESTMOVIQUANTIDADE) WHERE I.CONTROL = %d");
-// The unconfirmed loading: links with the unconfirmed item each points to (when it exists).
+// The unconfirmed loading: links with the unconfirmed item each points to (when it exists),
+// and whether the item's month holds a stored balance of its product there (without one, the
+// item was never posted and no balance counts it).
 const QString kNaoConfirmados = QStringLiteral(
     "SELECT A.CD_ESTMOVIQUANTIDADE, I.CONTROL, I.PRODUTO, I.SUB_ESTOQUE_ORIGEN, I.COMPETENCIA_ANO, "
-    "I.COMPETENCIA_MES FROM EST_REQUISICAO_ITEM_ATENDIDO A LEFT JOIN ESTMOVIQUANTIDADE I ON "
+    "I.COMPETENCIA_MES, (SELECT COUNT(*) FROM ESTPRODUTOESTOQUE E WHERE E.CODPRODUTO = I.PRODUTO AND "
+    "E.CODSUBESTOQUE = I.SUB_ESTOQUE_ORIGEN AND E.ANO = I.COMPETENCIA_ANO AND E.MES = I.COMPETENCIA_MES) "
+    "FROM EST_REQUISICAO_ITEM_ATENDIDO A LEFT JOIN ESTMOVIQUANTIDADE I ON "
     "(I.CODIGO = A.CD_ESTMOVIQUANTIDADE AND I.REG_CONFIRMADO <> 'T') WHERE A.CONTROL = %d AND A.REG_CONFIRMADO = 'F'");
 const QString kExcluiItem = QStringLiteral("DELETE FROM ESTMOVIQUANTIDADE WHERE CODIGO = %d");
 const QString kItensDoMovimento = QStringLiteral("SELECT COUNT(*) FROM ESTMOVIQUANTIDADE WHERE CONTROL = %d");
@@ -349,7 +353,7 @@ std::optional<TEstRequisicoes::TLimpeza> TEstRequisicoes::preparaLimpeza(int req
     l.itens << TZQBaseServices::Format(kExcluiItem, {v[0].toInt()});
     l.movimentos.insert(v[1].toInt());
     const TLimpeza::TSaldo s{v[2].toInt(), v[3].toInt(), v[4].toInt(), v[5].toInt()};
-    if (s.subestoque <= 0 || saldos.contains(s.chave())) continue;
+    if (s.subestoque <= 0 || v[6].toInt() == 0 || saldos.contains(s.chave())) continue;
     saldos.insert(s.chave());
     l.saldos.append(s);
   }
