@@ -83,7 +83,7 @@ bool Piso(QSqlDatabase db, int linhas, int movimento) {
         "DATA_MOVIMENTO, TIPO_OPERACAO, REG_CONFIRMADO, QUANTIDADE_DEVOLVIDA, ESTOQUE_ANTES, CUSTOMEDIO_ANTES, DESCONTO, "
         "ICMS, IPI, VALOR_TOTAL, CUSTO_NF, VALOR_ICMS, VALOR_IPI, VALOR_DESCONTO, ENTRAREMESTOQUENFCONSIGNA, "
         "PRECO_DE_VENDA, ST, FATURADO_CONVENIO) VALUES (GEN_ID(GEN_ESTMOVIQUANTIDADE_ID, 1), ?, ?, 1, NULL, ?, ?, "
-        "'STR', 'F', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', '')"));
+        "'STR', 'F', 0, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', '')"));
     const QDate hoje = QDate::currentDate();
     for (int p = 1; p <= linhas; ++p) {
       q.addBindValue(p);

@@ -70,12 +70,11 @@ const QString kAtendimentoDoMovimento = QStringLiteral(
     "SELECT COUNT(*) FROM EST_REQUISICAO_ITEM_ATENDIDO A INNER JOIN ESTMOVIQUANTIDADE I ON "
     "(I.CODIGO = A.CD_ESTMOVIQUANTIDADE) WHERE I.CONTROL = %d");
 // The unconfirmed loading: links with the unconfirmed item each points to (when it exists),
-// and whether the item's month holds a stored balance of its product there (without one, the
-// item was never posted and no balance counts it).
+// and whether a reprocessing counted the item (it wrote the item's balance before, which the
+// loading leaves NULL).
 const QString kNaoConfirmados = QStringLiteral(
     "SELECT A.CD_ESTMOVIQUANTIDADE, I.CONTROL, I.PRODUTO, I.SUB_ESTOQUE_ORIGEN, I.COMPETENCIA_ANO, "
-    "I.COMPETENCIA_MES, (SELECT COUNT(*) FROM ESTPRODUTOESTOQUE E WHERE E.CODPRODUTO = I.PRODUTO AND "
-    "E.CODSUBESTOQUE = I.SUB_ESTOQUE_ORIGEN AND E.ANO = I.COMPETENCIA_ANO AND E.MES = I.COMPETENCIA_MES) "
+    "I.COMPETENCIA_MES, IIF(I.ESTOQUE_ANTES IS NULL, 0, 1) "
     "FROM EST_REQUISICAO_ITEM_ATENDIDO A LEFT JOIN ESTMOVIQUANTIDADE I ON "
     "(I.CODIGO = A.CD_ESTMOVIQUANTIDADE AND I.REG_CONFIRMADO <> 'T') WHERE A.CONTROL = %d AND A.REG_CONFIRMADO = 'F'");
 const QString kExcluiItem = QStringLiteral("DELETE FROM ESTMOVIQUANTIDADE WHERE CODIGO = %d");

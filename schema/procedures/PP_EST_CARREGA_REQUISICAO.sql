@@ -1,7 +1,8 @@
 -- Loads the lines of a requisition not yet served into a serving movement: one unconfirmed
 -- exit item from the supplying sub-stock per line, each linked (unconfirmed) to its line.
--- Without A_TODOS = 'T' the irregular lines (PP_EST_REQUISICAO_LINHAS) stay out. Answers the
--- number of items inserted.
+-- Without A_TODOS = 'T' the irregular lines (PP_EST_REQUISICAO_LINHAS) stay out. The items'
+-- balance and cost before stay NULL until a reprocessing counts them. Answers the number of
+-- items inserted.
 SET TERM ^ ;
 
 CREATE OR ALTER PROCEDURE PP_EST_CARREGA_REQUISICAO (
@@ -33,7 +34,7 @@ BEGIN
         ST, FATURADO_CONVENIO)
       VALUES (
         :I, :P, :A_MOVIMENTO, :A_SUBESTOQUE, NULL, :Q, :A_DATA,
-        :A_TIPO, 'F', 0, 0, 0, 0, 0, 0,
+        :A_TIPO, 'F', 0, NULL, NULL, 0, 0, 0,
         0, 0, 0, 0, 0, 0, 0,
         '', '');
       INSERT INTO EST_REQUISICAO_ITEM_ATENDIDO (CD_ESTMOVIQUANTIDADE, CONTROL, CD_PRODUTO, REG_CONFIRMADO)
