@@ -275,29 +275,19 @@ struct TEstMotor::TLoteReprocesso {
   bool registrado = false;   // the pending record was written
 };
 
-// Marks a long operation as running for its lifetime; refused while another one runs.
-class TEstMotor::TOperacaoLonga {
- public:
-  explicit TOperacaoLonga(TEstMotor& m) : FMotor(m), FRecusada(m.FOcupado) {
-    if (FRecusada) return;
-    m.FOcupado = true;
-    m.FCancelar = false;
-    m.FCancelado = false;
-  }
-  ~TOperacaoLonga() {
-    if (FRecusada) return;
-    FMotor.FOcupado = false;
-    FMotor.FCodigoBarras.reset();
-    FMotor.liberaTravas();
-  }
-  TOperacaoLonga(const TOperacaoLonga&) = delete;
-  TOperacaoLonga& operator=(const TOperacaoLonga&) = delete;
-  bool Recusada() const { return FRecusada; }
+TEstMotor::TOperacaoLonga::TOperacaoLonga(TEstMotor& m) : FMotor(m), FRecusada(m.FOcupado) {
+  if (FRecusada) return;
+  m.FOcupado = true;
+  m.FCancelar = false;
+  m.FCancelado = false;
+}
 
- private:
-  TEstMotor& FMotor;
-  bool FRecusada;
-};
+TEstMotor::TOperacaoLonga::~TOperacaoLonga() {
+  if (FRecusada) return;
+  FMotor.FOcupado = false;
+  FMotor.FCodigoBarras.reset();
+  FMotor.liberaTravas();
+}
 
 QString TEstReprocessoPendente::Descricao() const {
   QString escopo = SubEstoque > 0 ? QStringLiteral("subestoque %1").arg(SubEstoque) : QStringLiteral("todos os subestoques");
@@ -319,6 +309,7 @@ void TEstMotor::FormCreate() {
 
 void TEstMotor::Informa(const QString& Texto) {
   qCInfo(lcZqEstoque) << Texto;
+  ++FAvisos;
   if (FMensagens) FMensagens(Texto);
 }
 

@@ -21,6 +21,7 @@
 
 #include "data/ZQBaseServices.h"
 #include "EstCopiaMovimento.h"
+#include "EstRequisicoes.h"
 #include "ZQEstServices.h"
 #include "ZQEstTrava.h"
 #include "ZQEstTypes.h"
@@ -215,9 +216,25 @@ class TEstMotor : public TZQBaseServices {
   // The materials configuration read by FormCreate.
   const TGloInfoZQMateriais& InfoMateriais() const { return FInfoMateriais; }
 
+  // ---- Requisitions (EstRequisicoes.h) --------------------------------------------------
+  TEstRequisicoes& Requisicoes() { return FRequisicoes; }
+
  private:
+  friend class TEstRequisicoes;
   struct TLoteReprocesso;
-  class TOperacaoLonga;
+  // Marks a long operation as running for its lifetime; refused while another one runs.
+  class TOperacaoLonga {
+   public:
+    explicit TOperacaoLonga(TEstMotor& m);
+    ~TOperacaoLonga();
+    TOperacaoLonga(const TOperacaoLonga&) = delete;
+    TOperacaoLonga& operator=(const TOperacaoLonga&) = delete;
+    bool Recusada() const { return FRecusada; }
+
+   private:
+    TEstMotor& FMotor;
+    bool FRecusada;
+  };
   // A check's answer: the value, or why it could not be had.
   struct TResposta {
     bool valor = false;
@@ -273,6 +290,8 @@ class TEstMotor : public TZQBaseServices {
 
   TGloInfoZQMateriais FInfoMateriais;
   TEstMensagem FMensagens;
+  int FAvisos = 0;  // messages told so far
+  TEstRequisicoes FRequisicoes{*this};
   bool FOcupado = false;
   std::optional<bool> FCodigoBarras;  // read during the running operation
   bool FCancelar = false;

@@ -1,8 +1,15 @@
 #include "uModeloFormMateriais.h"
 
+#include "data/ZQSql.h"
+#include "forms/ZQClassRegistry.h"
 #include "forms/ZQDialogs.h"
+#include "forms/ZQModal.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QProgressBar>
 #include <QProgressDialog>
 
@@ -212,3 +219,59 @@ bool TfrmModeloFormMateriais::DeletaESTMOVIMENTOS(int Control) { return FMotor.C
 bool TfrmModeloFormMateriais::DeletaESTMOVIMENTOS_TEMP(int Control) { return FMotor.CopiaMovimento().DeletaESTMOVIMENTOS_TEMP(Control); }
 bool TfrmModeloFormMateriais::DeletaESTMOVIQUANTIDADE(int Control) { return FMotor.CopiaMovimento().DeletaESTMOVIQUANTIDADE(Control); }
 bool TfrmModeloFormMateriais::DeletaESTMOVIQUANTIDADE_TEMP(int Control) { return FMotor.CopiaMovimento().DeletaESTMOVIQUANTIDADE_TEMP(Control); }
+// Requisitions
+bool TfrmModeloFormMateriais::IsProdutoIrregularRequisicao(int Requisicao, int Produto) { return FMotor.Requisicoes().IsProdutoIrregularRequisicao(Requisicao, Produto); }
+bool TfrmModeloFormMateriais::IsRequisicaoComItensIrregulares(int Requisicao) { return FMotor.Requisicoes().IsRequisicaoComItensIrregulares(Requisicao); }
+bool TfrmModeloFormMateriais::IsRequisicaoTodosItensIrregulares(int Requisicao) { return FMotor.Requisicoes().IsRequisicaoTodosItensIrregulares(Requisicao); }
+TZQIntList TfrmModeloFormMateriais::GetProdutosIrregularesRequisicao(int Requisicao) { return FMotor.Requisicoes().GetProdutosIrregularesRequisicao(Requisicao); }
+TZQIntList TfrmModeloFormMateriais::GetProdutosRegularesRequisicao(int Requisicao) { return FMotor.Requisicoes().GetProdutosRegularesRequisicao(Requisicao); }
+bool TfrmModeloFormMateriais::IsProdutoJustificadoRequisicao(int Requisicao, int Produto) { return FMotor.Requisicoes().IsProdutoJustificadoRequisicao(Requisicao, Produto); }
+bool TfrmModeloFormMateriais::IsRequisicaoTodosItensJustificados(int Requisicao) { return FMotor.Requisicoes().IsRequisicaoTodosItensJustificados(Requisicao); }
+bool TfrmModeloFormMateriais::ExcluiMensagensRequisicao(int Requisicao) { return FMotor.Requisicoes().ExcluiMensagensRequisicao(Requisicao); }
+bool TfrmModeloFormMateriais::isRequisicaoAtendida(int Requisicao) { return FMotor.Requisicoes().isRequisicaoAtendida(Requisicao); }
+bool TfrmModeloFormMateriais::SetaStatusRequisicao(int Requisicao) { return FMotor.Requisicoes().SetaStatusRequisicao(Requisicao); }
+bool TfrmModeloFormMateriais::CarregaItensRequisicaoParaOMovimento(int Movimento, int Requisicao, bool CarregaTodos) { return FMotor.Requisicoes().CarregaItensRequisicaoParaOMovimento(Movimento, Requisicao, CarregaTodos); }
+bool TfrmModeloFormMateriais::GravaItemAtendidoRequisicao(int Requisicao, int Produto, int Item) { return FMotor.Requisicoes().GravaItemAtendidoRequisicao(Requisicao, Produto, Item); }
+bool TfrmModeloFormMateriais::ConfirmaItemAtendidoRequisicao(int Requisicao) { return FMotor.Requisicoes().ConfirmaItemAtendidoRequisicao(Requisicao); }
+bool TfrmModeloFormMateriais::ConfirmaItemRequisicaoComoAtendido(int Requisicao) { return FMotor.Requisicoes().ConfirmaItemRequisicaoComoAtendido(Requisicao); }
+bool TfrmModeloFormMateriais::ExcluiItemAtendidoRequisicao(int Requisicao) { return FMotor.Requisicoes().ExcluiItemAtendidoRequisicao(Requisicao); }
+bool TfrmModeloFormMateriais::ExcluiItemAtendidoRequisicaoConfirmado(int Item) { return FMotor.Requisicoes().ExcluiItemAtendidoRequisicaoConfirmado(Item); }
+bool TfrmModeloFormMateriais::ExcluiItemAtendidoRequisicaoConfirmadoByControlMovimento(int Movimento) { return FMotor.Requisicoes().ExcluiItemAtendidoRequisicaoConfirmadoByControlMovimento(Movimento); }
+int TfrmModeloFormMateriais::GetControlRequisicaoByControlMovimento(int Movimento) { return FMotor.Requisicoes().GetControlRequisicaoByControlMovimento(Movimento); }
+bool TfrmModeloFormMateriais::ZeraQuantidadeAtendidaItensRequisicao(int Requisicao) { return FMotor.Requisicoes().ZeraQuantidadeAtendidaItensRequisicao(Requisicao); }
+bool TfrmModeloFormMateriais::IsControlOfAtendimentoRequisicao(int Movimento) { return FMotor.Requisicoes().IsControlOfAtendimentoRequisicao(Movimento); }
+bool TfrmModeloFormMateriais::LimpaItensNaoConfirmados(int Requisicao) { return FMotor.Requisicoes().LimpaItensNaoConfirmados(Requisicao); }
+bool TfrmModeloFormMateriais::IsMedicamentoPadronizado(int Produto) { return FMotor.Requisicoes().IsMedicamentoPadronizado(Produto); }
+
+// Screens of other areas
+
+namespace {
+// Creates the screen by class name and shows it modally as a normal window, after `carrega`
+// (an invokable method taking one integer) filled it; frees it afterwards in every case.
+void abreTelaModal(const char* classe, QWidget* dono, const char* carrega, int argumento) {
+  QPointer<QWidget> tela = zq::ClassRegistry::instance().CreateForm(QString::fromLatin1(classe), dono);
+  const auto libera = qScopeGuard([&tela] { delete tela.data(); });
+  if (!tela || !QMetaObject::invokeMethod(tela, carrega, Q_ARG(int, argumento))) {
+    qCWarning(lcZqEstoque) << classe << "não disponível para" << carrega;
+    zq::MsgBox(QStringLiteral("Esta tela ainda não está disponível nesta versão."), QStringLiteral("Tela não disponível"),
+               zq::DlgIcon::Information, {zq::DlgButton::Ok}, zq::DlgButton::Ok, dono);
+    return;
+  }
+  tela->setWindowFlags(Qt::Window);
+  tela->hide();
+  if (const QScreen* screen = dono && dono->screen() ? dono->screen() : QGuiApplication::primaryScreen()) {
+    QRect r = tela->frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    tela->move(r.topLeft());
+  }
+  zq::RunModal(tela);
+}
+}  // namespace
+
+void TfrmModeloFormMateriais::CarregaTelaEtiquetasEntradas(int Control) {
+  abreTelaModal("TfrmImprimeEtiquetas", this, "LoadData", Control);
+}
+
+void TfrmModeloFormMateriais::ConsultarProduto(int CD_PRODUTO) {
+  abreTelaModal("TfrmConsultaDadosProduto", this, "VisualizarProduto", CD_PRODUTO);
+}

@@ -133,6 +133,37 @@ class TfrmModeloFormMateriais : public TfrmModeloMdiChild {
   bool DeletaESTMOVIMENTOS_TEMP(int Control);
   bool DeletaESTMOVIQUANTIDADE(int Control);
   bool DeletaESTMOVIQUANTIDADE_TEMP(int Control);
+  // ---- Requisitions (EstRequisicoes.h) --------------------------------------------------
+  bool IsProdutoIrregularRequisicao(int Requisicao, int Produto);
+  bool IsRequisicaoComItensIrregulares(int Requisicao);
+  bool IsRequisicaoTodosItensIrregulares(int Requisicao);
+  TZQIntList GetProdutosIrregularesRequisicao(int Requisicao);
+  TZQIntList GetProdutosRegularesRequisicao(int Requisicao);
+  bool IsProdutoJustificadoRequisicao(int Requisicao, int Produto);
+  bool IsRequisicaoTodosItensJustificados(int Requisicao);
+  bool ExcluiMensagensRequisicao(int Requisicao);
+  bool isRequisicaoAtendida(int Requisicao);
+  bool SetaStatusRequisicao(int Requisicao);
+  bool CarregaItensRequisicaoParaOMovimento(int Movimento, int Requisicao, bool CarregaTodos);
+  bool GravaItemAtendidoRequisicao(int Requisicao, int Produto, int Item);
+  bool ConfirmaItemAtendidoRequisicao(int Requisicao);
+  bool ConfirmaItemRequisicaoComoAtendido(int Requisicao);
+  bool ExcluiItemAtendidoRequisicao(int Requisicao);
+  bool ExcluiItemAtendidoRequisicaoConfirmado(int Item);
+  bool ExcluiItemAtendidoRequisicaoConfirmadoByControlMovimento(int Movimento);
+  int GetControlRequisicaoByControlMovimento(int Movimento);
+  bool ZeraQuantidadeAtendidaItensRequisicao(int Requisicao);
+  bool IsControlOfAtendimentoRequisicao(int Movimento);
+  bool LimpaItensNaoConfirmados(int Requisicao);
+  bool IsMedicamentoPadronizado(int Produto);
+
+  // ---- Screens of other areas ---------------------------------------------------------
+  // The label printing screen filled with the lots of a stock entry, and the product
+  // consultation of one product: each created by its class name (ZQClassRegistry), as a
+  // normal window centred on the screen, shown modally and freed. A screen this build does
+  // not have gets "Esta tela ainda não está disponível nesta versão.".
+  void CarregaTelaEtiquetasEntradas(int Control);
+  void ConsultarProduto(int CD_PRODUTO);
 
   // The wide forms, with the screens' gauges (nil allowed) and the progress dialog.
   bool ReprocessaEstoque(int SubEstoque, int Ano, int Mes, QProgressBar* GaugeProdutos, const QString& Progresso = {});

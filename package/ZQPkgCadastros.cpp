@@ -101,8 +101,10 @@ struct Registro {
         return zq::pkg::CriaTela(classe, owner);
       });
     }
+    zq::ClassRegistry::instance().SetModuleFactory(zq::pkg::CriaTela);
   }
   ~Registro() {
+    zq::ClassRegistry::instance().SetModuleFactory({});
     for (auto it = std::rbegin(kRegistradas); it != std::rend(kRegistradas); ++it)
       zq::ClassRegistry::instance().UnRegisterClass(QString::fromLatin1(*it));
   }

@@ -29,6 +29,11 @@ FormFactory ClassRegistry::FindClass(const QString& className) const {
   return {};
 }
 
+QWidget* ClassRegistry::CreateForm(const QString& className, QWidget* owner) const {
+  if (const FormFactory factory = FindClass(className)) return factory(owner);
+  return FModule ? FModule(className, owner) : nullptr;
+}
+
 QStringList ClassRegistry::RegisteredNames() const {
   QStringList names;
   for (const Entry& e : FEntries) names << e.name;

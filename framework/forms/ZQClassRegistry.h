@@ -40,12 +40,20 @@ class ClassRegistry {
   FormFactory FindClass(const QString& className) const;
   QStringList RegisteredNames() const;  // in registration order
 
+  // Creates a screen of the class with its owner: the registered constructor, else the
+  // module's (SetModuleFactory, for the screens it builds without registering them by name).
+  // Null when neither knows the class.
+  QWidget* CreateForm(const QString& className, QWidget* owner) const;
+  using ModuleFactory = std::function<QWidget*(const QString& className, QWidget* owner)>;
+  void SetModuleFactory(ModuleFactory factory) { FModule = std::move(factory); }
+
  private:
   struct Entry {
     QString name;
     FormFactory factory;
   };
   QList<Entry> FEntries;
+  ModuleFactory FModule;
 };
 
 }  // namespace zq

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QWidget>
+#include <memory>
 
 using namespace zq;
 
@@ -94,4 +96,26 @@ TEST(Module, HostListsTheRegisteredClasses) {
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   EXPECT_EQ(lines, kDez);
+}
+
+// The screens the module builds without registering them by name are created through the
+// registry while it is loaded (stock screens open other areas' screens so), and no longer
+// once it is unloaded.
+class ModuleScreens : public zq::test::DatabaseTest {};
+
+TEST_F(ModuleScreens, RegistryCreatesTheModulesOtherScreensWhileLoaded) {
+  ClassRegistry& reg = ClassRegistry::instance();
+  const QString banco = QStringLiteral("TfrmCadBanco");
+  EXPECT_EQ(reg.CreateForm(banco, nullptr), nullptr);
+  TZQModulo modulo(moduloPath());
+  QString error;
+  ASSERT_TRUE(modulo.Carregar(&error)) << error.toStdString();
+  {
+    std::unique_ptr<QWidget> tela(reg.CreateForm(banco, nullptr));
+    ASSERT_TRUE(tela);
+    EXPECT_STREQ(tela->metaObject()->className(), "TfrmCadBanco");
+    EXPECT_EQ(reg.CreateForm(QStringLiteral("TfrmQueNaoExiste"), nullptr), nullptr);
+  }
+  modulo.Descarregar();
+  EXPECT_EQ(reg.CreateForm(banco, nullptr), nullptr);
 }

@@ -1,0 +1,48 @@
+-- Loads the lines of a requisition not yet served into a serving movement: one unconfirmed
+-- exit item from the supplying sub-stock per line, each linked (unconfirmed) to its line.
+-- Without A_TODOS = 'T' the irregular lines (PP_EST_REQUISICAO_LINHAS) stay out. The items'
+-- balance and cost before stay NULL until a reprocessing counts them. Answers the number of
+-- items inserted.
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE PP_EST_CARREGA_REQUISICAO (
+  A_MOVIMENTO INTEGER, A_REQUISICAO INTEGER, A_SUBESTOQUE INTEGER, A_TIPO VARCHAR(3), A_DATA DATE,
+  A_TODOS VARCHAR(1))
+RETURNS (QT_ITENS INTEGER)
+AS
+  DECLARE P INTEGER;
+  DECLARE Q DOUBLE PRECISION;
+  DECLARE IRREGULAR VARCHAR(1);
+  DECLARE I INTEGER;
+BEGIN
+  QT_ITENS = 0;
+  FOR SELECT CD_PRODUTO, QT_REQUISICAO, FL_IRREGULAR
+        FROM PP_EST_REQUISICAO_LINHAS(:A_REQUISICAO, 0, :A_SUBESTOQUE,
+                                      EXTRACT(YEAR FROM :A_DATA), EXTRACT(MONTH FROM :A_DATA),
+                                      IIF(:A_TODOS = 'T', 'F', 'T'))
+       WHERE FL_ATENDIDO = 'F'
+        INTO :P, :Q, :IRREGULAR
+  DO
+  BEGIN
+    IF (A_TODOS = 'T' OR IRREGULAR = 'F') THEN
+    BEGIN
+      I = GEN_ID(GEN_ESTMOVIQUANTIDADE_ID, 1);
+      INSERT INTO ESTMOVIQUANTIDADE (
+        CODIGO, PRODUTO, CONTROL, SUB_ESTOQUE_ORIGEN, SUB_ESTOQUE_DESTINO, QUANTIDADE, DATA_MOVIMENTO,
+        TIPO_OPERACAO, REG_CONFIRMADO, QUANTIDADE_DEVOLVIDA, ESTOQUE_ANTES, CUSTOMEDIO_ANTES, DESCONTO, ICMS, IPI,
+        VALOR_TOTAL, CUSTO_NF, VALOR_ICMS, VALOR_IPI, VALOR_DESCONTO, ENTRAREMESTOQUENFCONSIGNA, PRECO_DE_VENDA,
+        ST, FATURADO_CONVENIO)
+      VALUES (
+        :I, :P, :A_MOVIMENTO, :A_SUBESTOQUE, NULL, :Q, :A_DATA,
+        :A_TIPO, 'F', 0, NULL, NULL, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0,
+        '', '');
+      INSERT INTO EST_REQUISICAO_ITEM_ATENDIDO (CD_ESTMOVIQUANTIDADE, CONTROL, CD_PRODUTO, REG_CONFIRMADO)
+      VALUES (:I, :A_REQUISICAO, :P, 'F');
+      QT_ITENS = QT_ITENS + 1;
+    END
+  END
+  SUSPEND;
+END^
+
+SET TERM ; ^
