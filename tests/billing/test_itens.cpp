@@ -123,7 +123,7 @@ TEST_F(Itens, ChoosingATableListsItsActiveItemsAndTheFilterChangesTheList) {
   EXPECT_EQ(f->edtGrupoTabela->text(), QStringLiteral("03.000 - MATERIAIS E MEDICAMENTOS"));
   f->cbxStatus->setCurrentIndex(2);
   EXPECT_EQ(f->lblStatus->text(), QStringLiteral("Total de registros na tabela: 2."));
-  EXPECT_EQ(f->dsLista->RecNo(), 0);
+  EXPECT_EQ(f->grdItens->currentIndex().row(), 0);
   f->cbxStatus->setCurrentIndex(1);
   EXPECT_EQ(f->grdItens->CellText(0, QStringLiteral("NM_REDUZIDO")), QStringLiteral("SORO 500ML"));
 
@@ -162,8 +162,9 @@ TEST_F(Itens, CodeZeroStartsTheNextItemAndTheSaveWritesItAsTyped) {
   EXPECT_EQ(f->lblStatus->text(), QStringLiteral("Total de registros na tabela: 2."));
   EXPECT_EQ(f->dsItem->State(), TDataSetState::dsInsert);
   // Listed as typed.
-  f->dsLista->Locate(QStringLiteral("CD_ITEM"), {10});
-  EXPECT_EQ(f->grdItens->CellText(f->dsLista->RecNo(), QStringLiteral("NM_REDUZIDO")), descricao);
+  const int linha = f->qLista->LinhaDaChave(10);
+  ASSERT_GE(linha, 0);
+  EXPECT_EQ(f->grdItens->CellText(linha, QStringLiteral("NM_REDUZIDO")), descricao);
 }
 
 TEST_F(Itens, TotalsFollowTheDomainAndGroupFiveTakesOneKindOfValue) {
@@ -328,7 +329,9 @@ TEST_F(Itens, TheListingLaysOutOneRowPerItemAndOneColumnPerVisibleColumn) {
   c.tabela = QStringLiteral("Tabela: 1-BRASINDICE");
   c.grupo = QStringLiteral("Grupo: 03.000-MATERIAIS E MEDICAMENTOS");
   c.relatorio = f->NM_RELATORIO();
-  TZQListagemItens l = TZQListagemItens::DaGrade(*f->grdItens, c);
+  TZQDBGrid todos;
+  ASSERT_TRUE(f->GradeCompleta(todos));
+  TZQListagemItens l = TZQListagemItens::DaGrade(todos, c);
   ASSERT_TRUE(l.Prepara());
   ASSERT_EQ(l.Paginas(), 1);
   auto doc = l.Pagina(0);
