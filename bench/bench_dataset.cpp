@@ -3,8 +3,9 @@
 // server on loopback that the program starts itself. For each: the first screen (open and
 // the cells of the first 30 rows) against the floor of looking one row up by key, the scroll
 // from the first row to the last one block at a time, the jump to the end, and the sort by
-// name. Prints the peak memory of the process (VmHWM) and, last, "ratio=R" with R the
-// largest first screen ÷ key lookup.
+// name. Prints the memory of the process after the filling and after each run, the peak
+// (VmHWM; the database is filled by a child process, whose engine cache is not the grids'),
+// and, last, "ratio=R" with R the largest first screen ÷ key lookup.
 //
 //   zq_bench_dataset [--clientes N] [--itens M] [--repeticoes R] [--sem-servidor]
 
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -95,6 +97,11 @@ long MemoriaKb(const char* campo) {
   for (const QByteArray& l : f.readAll().split('\n'))
     if (l.startsWith(campo)) return l.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toLong();
   return 0;
+}
+
+void Memoria(const char* quando) {
+  std::printf("memória %s: VmRSS %.1f MB, VmHWM %.1f MB\n", quando, MemoriaKb("VmRSS:") / 1024.0,
+              MemoriaKb("VmHWM:") / 1024.0);
 }
 
 struct Grade {
@@ -177,20 +184,28 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   int clientes = 1000000, itens = 50000, repeticoes = 21;
   bool servidor = true;
+  QString soPreencher;  // the child: creates and fills this file, then ends
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--clientes") && i + 1 < args.size()) clientes = args[++i].toInt();
     else if (args[i] == QLatin1String("--itens") && i + 1 < args.size()) itens = args[++i].toInt();
     else if (args[i] == QLatin1String("--repeticoes") && i + 1 < args.size()) repeticoes = args[++i].toInt();
     else if (args[i] == QLatin1String("--sem-servidor")) servidor = false;
+    else if (args[i] == QLatin1String("--so-preencher") && i + 1 < args.size()) soPreencher = args[++i];
   }
   zq::PrepareFirebirdEnvironment();
+  if (!soPreencher.isEmpty()) {
+    std::fprintf(stderr, "Preenchendo %d clientes e %d itens...\n", clientes, itens);
+    const bool ok = zq::bench::CriaBanco(soPreencher, kConn) && PreencheClientes(QSqlDatabase::database(kConn), clientes) &&
+                    PreencheItens(QSqlDatabase::database(kConn), itens);
+    zq::CloseDatabase(kConn);
+    return ok ? 0 : 1;
+  }
   QTemporaryDir dir;
   const QString arquivo = dir.filePath(QStringLiteral("grades.fdb"));
-  if (!zq::bench::CriaBanco(arquivo, kConn)) return 1;
-  std::fprintf(stderr, "Preenchendo %d clientes e %d itens...\n", clientes, itens);
-  if (!PreencheClientes(QSqlDatabase::database(kConn), clientes) || !PreencheItens(QSqlDatabase::database(kConn), itens))
+  if (QProcess::execute(app.applicationFilePath(), {QStringLiteral("--so-preencher"), arquivo, QStringLiteral("--clientes"),
+                                                    QString::number(clientes), QStringLiteral("--itens"),
+                                                    QString::number(itens)}) != 0)
     return 1;
-  zq::CloseDatabase(kConn);
 
   SemDialogos dialogos;
   zq::SetDialogs(&dialogos);
@@ -211,6 +226,7 @@ int main(int argc, char** argv) {
   }
   double pior = MedeTudo(QStringLiteral("embarcado"), QSqlDatabase::database(kConn), grades, repeticoes);
   zq::CloseDatabase(kConn);
+  Memoria("depois das grades embarcadas");
 
   if (servidor) {
     TZQBenchServidor fb;
