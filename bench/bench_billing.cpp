@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
              Piso(db, indice == 2 ? QString() : QStringLiteral(" AND FL_ATIVO = 'T'"));
            }));
     f->cbxStatus->setCurrentIndex(2);
-    std::printf("itens na lista: %d\n", f->dsLista->RecordCount());
+    std::printf("%s\n", qPrintable(f->lblStatus->text()));
 
     TZQListagemItens::Cabecalho c;
     c.titulo = QStringLiteral("LISTAGEM DE ITENS DE TABELAS DO FATURAMENTO");
@@ -152,7 +152,9 @@ int main(int argc, char** argv) {
     if (limpa.open(QIODevice::WriteOnly)) limpa.write("5");  // restarts the peak count
     limpa.close();
     const double listagem = Mediana(1, [&] {
-      TZQListagemItens l = TZQListagemItens::DaGrade(*f->grdItens, c);
+      TZQDBGrid todos;
+      f->GradeCompleta(todos);
+      TZQListagemItens l = TZQListagemItens::DaGrade(todos, c);
       l.Prepara();
       paginas = l.Paginas();
     });

@@ -27,7 +27,7 @@ TZQListagemItens TZQListagemItens::DaGrade(const TZQDBGrid& grade, Cabecalho cab
     campos << c.field;
   }
   const TZQDBGrid* g = &grade;
-  const int linhas = grade.DataSet() ? grade.DataSet()->RecordCount() : 0;
+  const int linhas = grade.model()->rowCount();
   return TZQListagemItens(std::move(cabecalho), titulos, linhas,
                           [g, campos](int linha, int coluna) { return g->CellText(linha, campos.value(coluna)); });
 }

@@ -24,10 +24,12 @@ using namespace zq::faturamento;
 namespace {
 
 const QString kItem = QStringLiteral("SELECT * FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_ITEM = :CD_ITEM");
-const QString kLista = QStringLiteral(
-    "SELECT CD_ITEM, CD_ITEM_TXT, CD_APRESENTACAO_TXT, NM_REDUZIDO, CD_GRUPO, CH, QT_FILME, VL_UNIT, NR_DIVISOR, "
-    "VL_TOTAL, CH_OPER, NR_FRACAOPORTE, NR_AUXILIAR, BRAS_LAB, BRAS_APR, BRAS_MED, FL_ATIVO "
-    "FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_TABELA = :CD_TABELA%1 ORDER BY CD_ITEM");
+// The list: a table may hold tens of thousands of items, read a block at a time.
+const QString kListaColunas = QStringLiteral(
+    "CD_ITEM, CD_ITEM_TXT, CD_APRESENTACAO_TXT, NM_REDUZIDO, CD_GRUPO, CH, QT_FILME, VL_UNIT, NR_DIVISOR, "
+    "VL_TOTAL, CH_OPER, NR_FRACAOPORTE, NR_AUXILIAR, BRAS_LAB, BRAS_APR, BRAS_MED, FL_ATIVO");
+const QString kListaTabela = QStringLiteral("FAT_CONF_TABELAS_DET_VALOR");
+const QString kListaFiltro = QStringLiteral("CD_TABELA = :CD_TABELA%1");
 const QString kTabela = QStringLiteral(
     "SELECT NM_CONF_TABELA, CD_GRUPO, CD_TISS FROM FAT_CONF_TABELAS WHERE CD_CONF_TABELA = :CD_TABELA");
 const QString kPorte = QStringLiteral(
@@ -115,8 +117,10 @@ void TfrmCadTabelaItensMontar::montaTela() {
   dsItem->SetCommandText(kItem);
   dsItem->OnNewRecord = [this](TZQDataSet& ds) { novoItem(ds); };
   dsItem->OnAfterEdit = [this](TZQDataSet& ds) { itemEmEdicao(ds); };
-  dsLista = new TZQDataSet(this);
-  dsLista->SetReadOnly(true);
+  qLista = new TZQConsultaPaginada(this);
+  qLista->Setup(kListaColunas, kListaTabela, kListaFiltro.arg(QString()), QStringLiteral("CD_ITEM"));
+  dsImpressao = new TZQDataSet(this);
+  dsImpressao->SetReadOnly(true);
 
   auto* root = new QVBoxLayout(this);
   auto* topo = new QWidget;
@@ -333,7 +337,7 @@ void TfrmCadTabelaItensMontar::montaTela() {
 
   const QString moeda;
   grdItens = new TZQDBGrid;
-  grdItens->SetDataSet(dsLista);
+  grdItens->SetConsulta(qLista);
   grdItens->SetColumns({ColunaDaGrade(QStringLiteral("CD_ITEM_TXT"), S("Códig")),
                         ColunaDaGrade(QStringLiteral("CD_APRESENTACAO_TXT"), QStringLiteral("Apres.")),
                         ColunaDaGrade(QStringLiteral("NM_REDUZIDO"), S("Descrição"), 40),
@@ -367,10 +371,10 @@ void TfrmCadTabelaItensMontar::montaTela() {
   connect(grdItens, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { popGrid->popup(grdItens->viewport()->mapToGlobal(p)); });
   connect(popGrid, &QMenu::aboutToShow, this, [this] {
-    actEditar->setEnabled(dsLista->Active() && !dsLista->IsEmpty());
+    actEditar->setEnabled(qLista->Ativa() && qLista->Linhas() > 0);
     actExcluir->setEnabled(actEditar->isEnabled());
   });
-  dsLista->OnAfterScroll = [this](TZQDataSet&) {
+  grdItens->OnCurrentRowChange = [this](int) {
     if (!FSuspenso && grdItens->hasFocus()) EditaItem();
   };
   lblStatus = new QLabel(QStringLiteral("Total de registros na tabela: 0."));
@@ -497,29 +501,34 @@ void TfrmCadTabelaItensMontar::AtualizaGrid(bool keepPosition, bool advance) {
                                      : indice == 1 ? QStringLiteral(" AND FL_ATIVO = 'F'") : QString();
   FSuspenso = true;
   AppendTabelas({dsItem});
-  const int linha = keepPosition ? dsLista->RecNo() : -1;
-  dsLista->SetIndexFieldNames(QString());
-  dsLista->Close();
-  dsLista->SetCommandText(kLista.arg(filtro));
-  dsLista->ParamByName(QStringLiteral("CD_TABELA"))->SetValue(FTabelaEscolhida);
+  const QVariant atual = keepPosition ? grdItens->CurrentValue(QStringLiteral("CD_ITEM")) : QVariant();
+  FFiltroLista = filtro;
+  qLista->SetFiltro(kListaFiltro.arg(filtro));
+  qLista->SetParam(QStringLiteral("CD_TABELA"), FTabelaEscolhida);
   QString error;
-  if (FTabelaEscolhida > 0 && !dsLista->Open(&error))
-    zq::MsgError(S("Não foi possível ler os itens da tabela:\r\n%1").arg(error), this);
-  if (keepPosition && linha >= 0 && linha < dsLista->RecordCount()) {
-    dsLista->SetRecNo(linha);
-    if (advance) {
-      if (linha + 1 < dsLista->RecordCount()) dsLista->SetRecNo(linha + 1);
-      else dsLista->First();
-    }
+  int total = 0;
+  if (FTabelaEscolhida > 0) {
+    const bool lido = atual.isValid() ? qLista->AbreEm(atual, &error) : qLista->Abre(&error);
+    bool ok = lido;
+    if (lido)
+      total = ResultValue(QStringLiteral("SELECT COUNT(*) FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_TABELA = %d%s"),
+                          {FTabelaEscolhida, filtro}, QMetaType::Int, &ok).toInt();
+    if (!ok) zq::MsgError(S("Não foi possível ler os itens da tabela:\r\n%1").arg(lido ? LastError() : error), this);
+  }
+  const int linha = atual.isValid() ? qLista->LinhaDaChave(atual) : -1;
+  if (linha >= 0) {
+    if (!advance) grdItens->setCurrentIndex(grdItens->model()->index(linha, 0));
+    else if (linha + 1 < qLista->Linhas()) grdItens->setCurrentIndex(grdItens->model()->index(linha + 1, 0));
+    else grdItens->JumpToStart();
   }
   FSuspenso = false;
-  if (!keepPosition && !advance && dsLista->Active() && !dsLista->IsEmpty()) dsLista->First();
-  lblStatus->setText(QStringLiteral("Total de registros na tabela: %1.").arg(dsLista->Active() ? dsLista->RecordCount() : 0));
+  lblStatus->setText(QStringLiteral("Total de registros na tabela: %1.").arg(total));
 }
 
 void TfrmCadTabelaItensMontar::EditaItem() {
-  if (!dsLista->Active() || dsLista->IsEmpty()) return;
-  SetaEstadoRegistro(dsItem, dsLista->FieldByName(QStringLiteral("CD_ITEM"))->AsInteger());
+  const QVariant item = grdItens->CurrentValue(QStringLiteral("CD_ITEM"));
+  if (item.isNull()) return;
+  SetaEstadoRegistro(dsItem, item.toInt());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -730,7 +739,16 @@ void TfrmCadTabelaItensMontar::btnImprimirClick() {
   c.grupo = QStringLiteral("Grupo: %1-%2").arg(fInfoTabela.CdGrupo, edtGrupoTabela->text().section(QStringLiteral(" - "), 1));
   c.impressao = QDateTime::currentDateTime();
   c.relatorio = NM_RELATORIO();
-  TZQListagemItens listagem = TZQListagemItens::DaGrade(*grdItens, c);
+  TZQDBGrid impressao;
+  QString erro;
+  if (!GradeCompleta(impressao, &erro)) {
+    FSuspenso = false;
+    QApplication::restoreOverrideCursor();
+    btnImprimir->setEnabled(true);
+    zq::MsgError(S("Não foi possível ler os itens da tabela:\r\n%1").arg(erro), this);
+    return;
+  }
+  TZQListagemItens listagem = TZQListagemItens::DaGrade(impressao, c);
   const bool pronta = listagem.Prepara();
   FSuspenso = false;
   QApplication::restoreOverrideCursor();
@@ -745,6 +763,21 @@ void TfrmCadTabelaItensMontar::btnImprimirClick() {
   preview.setWindowTitle(c.titulo);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&listagem](QPrinter* p) { listagem.Imprime(p); });
   zq::RunModal(&preview);
+}
+
+bool TfrmCadTabelaItensMontar::GradeCompleta(TZQDBGrid& grade, QString* error) {
+  const QString ordem = qLista->CampoOrdem().isEmpty()
+                            ? QStringLiteral("CD_ITEM")
+                            : QStringLiteral("%1%2, CD_ITEM").arg(qLista->CampoOrdem(),
+                                                                 qLista->Descendente() ? QStringLiteral(" DESC") : QString());
+  dsImpressao->Close();
+  dsImpressao->SetCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                  .arg(kListaColunas, kListaTabela, kListaFiltro.arg(FFiltroLista), ordem));
+  dsImpressao->ParamByName(QStringLiteral("CD_TABELA"))->SetValue(FTabelaEscolhida);
+  if (!dsImpressao->Open(error)) return false;
+  grade.SetColumns(grdItens->Columns());
+  grade.SetDataSet(dsImpressao);
+  return true;
 }
 
 bool TfrmCadTabelaItensMontar::eventFilter(QObject* watched, QEvent* e) {

@@ -52,12 +52,15 @@ class TfrmCadTabelaItensMontar : public TfrmModeloMdiChild {
   // Whether another item of the table carries that TUSS code; Falhou when it could not be asked.
   TZQVerificacao codigoDuplicado(const QString& codigo);
 
+  // Every item of the list, in its order, shown by the grid given (the listing's rows).
+  bool GradeCompleta(TZQDBGrid& grade, QString* error = nullptr);
   // The report heading texts and table (used by the preview).
   QString NM_RELATORIO() const;
 
   TZQMemDataSet* memTabela;
   TZQDataSet* dsItem;
-  TZQDataSet* dsLista;
+  TZQConsultaPaginada* qLista;  // the list of items, read in blocks
+  TZQDataSet* dsImpressao;      // every item of the list, read for the listing
   TZQLockup* lkpTabela;
   QLineEdit* edtGrupoTabela;
   TZQDBEdtBtn* edtCdItem;
@@ -120,5 +123,6 @@ class TfrmCadTabelaItensMontar : public TfrmModeloMdiChild {
   bool FCabecalhoLido = false;
   int FTabelaEscolhida = 0;
   bool FSuspenso = false;
+  QString FFiltroLista;   // the status condition of the list
   QString FBrasLabLido;  // the laboratory of the item as loaded or last resolved
 };

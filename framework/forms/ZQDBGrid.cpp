@@ -7,11 +7,14 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 TZQGridModel::TZQGridModel(TZQDBGrid* grid) : QAbstractTableModel(grid), FGrid(grid) {}
 
 int TZQGridModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !FGrid->FDataSet || !FGrid->FDataSet->Active()) return 0;
+  if (parent.isValid()) return 0;
+  if (FGrid->FConsulta) return FGrid->FConsulta->Ativa() ? FGrid->FConsulta->Linhas() : 0;
+  if (!FGrid->FDataSet || !FGrid->FDataSet->Active()) return 0;
   return FGrid->FDataSet->RecordCount();
 }
 
@@ -25,7 +28,7 @@ QVariant TZQGridModel::data(const QModelIndex& index, int role) const {
   const TZQGridColumn& c = cols[index.column()];
   switch (role) {
     case Qt::DisplayRole: return FGrid->CellText(index.row(), c.field);
-    case Qt::EditRole: return FGrid->FDataSet->RowValue(index.row(), c.field);
+    case Qt::EditRole: return FGrid->RowValue(index.row(), c.field);
     case Qt::TextAlignmentRole: return int(c.alignment);
     case Qt::BackgroundRole: {
       const QColor bg = FGrid->styleOf(index.row(), c.field).background;
@@ -58,7 +61,8 @@ QVariant TZQGridModel::headerData(int section, Qt::Orientation o, int role) cons
 Qt::ItemFlags TZQGridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   const QList<TZQGridColumn> cols = FGrid->visibleColumns();
-  if (index.isValid() && index.column() < cols.size() && cols[index.column()].editable) f |= Qt::ItemIsEditable;
+  if (index.isValid() && index.column() < cols.size() && cols[index.column()].editable && FGrid->FDataSet)
+    f |= Qt::ItemIsEditable;
   return f;
 }
 
@@ -90,6 +94,64 @@ void TZQGridModel::RowChanged(int row) {
   if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+bool TZQGridModel::canFetchMore(const QModelIndex& parent) const {
+  const TZQConsultaPaginada* q = FGrid->FConsulta;
+  return !parent.isValid() && q && q->Ativa() && !q->NoFim() && !FFalhou;
+}
+
+void TZQGridModel::fetchMore(const QModelIndex& parent) {
+  if (canFetchMore(parent)) le(true);
+}
+
+bool TZQGridModel::LeAtras() {
+  const TZQConsultaPaginada* q = FGrid->FConsulta;
+  return q && q->Ativa() && !q->NoInicio() && !FFalhou && le(false);
+}
+
+void TZQGridModel::ConsultaRecarregada() {
+  FFalhou = false;
+  Reset();
+}
+
+// One block more at one end, the rows beyond the bound dropped at the other; the view keeps
+// showing the same rows.
+bool TZQGridModel::le(bool adiante) {
+  TZQConsultaPaginada* q = FGrid->FConsulta;
+  QList<QVariantList> linhas;
+  QString erro;
+  if (!q->LeBloco(adiante, &linhas, &erro)) {
+    FFalhou = true;
+    zq::MsgError(QStringLiteral("Não foi possível ler as linhas seguintes:\r\n%1").arg(erro), FGrid);
+    return false;
+  }
+  QScrollBar* barra = FGrid->verticalScrollBar();
+  const int n = int(linhas.size());
+  if (adiante) {
+    if (n > 0) beginInsertRows({}, q->Linhas(), q->Linhas() + n - 1);
+    q->Anexa(linhas);
+    if (n > 0) endInsertRows();
+    if (const int excesso = q->Excesso()) {
+      const int valor = barra->value();
+      beginRemoveRows({}, 0, excesso - 1);
+      q->DescartaInicio(excesso);
+      endRemoveRows();
+      barra->setValue(valor - excesso);
+    }
+  } else {
+    const int valor = barra->value();
+    if (n > 0) beginInsertRows({}, 0, n - 1);
+    q->Antepoe(linhas);
+    if (n > 0) endInsertRows();
+    barra->setValue(valor + n);
+    if (const int excesso = q->Excesso()) {
+      beginRemoveRows({}, q->Linhas() - excesso, q->Linhas() - 1);
+      q->DescartaFim(excesso);
+      endRemoveRows();
+    }
+  }
+  return n > 0;
+}
+
 TZQDBGrid::TZQDBGrid(QWidget* parent) : QTableView(parent), FModel(new TZQGridModel(this)) {
   setModel(FModel);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -109,15 +171,64 @@ TZQDBGrid::TZQDBGrid(QWidget* parent) : QTableView(parent), FModel(new TZQGridMo
     if (OnCellClick) OnCellClick(i.row(), FieldOf(i.column()));
   });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-    if (FSyncing || !FDataSet || !current.isValid()) return;
+    if (FSyncing || !current.isValid()) return;
+    if (FConsulta && OnCurrentRowChange) OnCurrentRowChange(current.row());
+    if (!FDataSet) return;
     FSyncing = true;
     FDataSet->SetRecNo(current.row());
     FSyncing = false;
   });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (FConsulta && value == verticalScrollBar()->minimum()) FModel->LeAtras();
+  });
+}
+
+void TZQDBGrid::SetConsulta(TZQConsultaPaginada* consulta) {
+  if (FConsulta) FConsulta->disconnect(this);
+  if (consulta) SetDataSet(nullptr);
+  FConsulta = consulta;
+  if (consulta)
+    connect(consulta, &TZQConsultaPaginada::Recarregada, this, [this] {
+      FModel->ConsultaRecarregada();
+      if (FModel->rowCount() > 0) setCurrentIndex(FModel->index(0, qMax(0, currentIndex().column())));
+    });
+  FModel->ConsultaRecarregada();
+}
+
+bool TZQDBGrid::rowsReady() const { return FConsulta || FDataSet; }
+
+QVariant TZQDBGrid::RowValue(int row, const QString& field) const {
+  if (FConsulta) return FConsulta->Valor(row, field);
+  return FDataSet ? FDataSet->RowValue(row, field) : QVariant();
+}
+
+QVariant TZQDBGrid::CurrentValue(const QString& field) const {
+  const QModelIndex i = currentIndex();
+  return FConsulta && i.isValid() ? FConsulta->Valor(i.row(), field) : QVariant();
+}
+
+void TZQDBGrid::JumpToStart() {
+  if (!FConsulta) return;
+  QString erro;
+  if (!FConsulta->NoInicio() && !FConsulta->Abre(&erro))
+    zq::MsgError(QStringLiteral("Não foi possível ler as linhas:\r\n%1").arg(erro), this);
+  if (FModel->rowCount() > 0) setCurrentIndex(FModel->index(0, qMax(0, currentIndex().column())));
+}
+
+void TZQDBGrid::JumpToEnd() {
+  if (!FConsulta) return;
+  QString erro;
+  if (!FConsulta->NoFim() && !FConsulta->Ultimo(&erro))
+    zq::MsgError(QStringLiteral("Não foi possível ler as linhas:\r\n%1").arg(erro), this);
+  if (const int n = FModel->rowCount()) {
+    setCurrentIndex(FModel->index(n - 1, qMax(0, currentIndex().column())));
+    scrollToBottom();
+  }
 }
 
 void TZQDBGrid::SetDataSet(TZQDataSet* ds) {
   if (FDataSet) FDataSet->disconnect(this);
+  if (ds) SetConsulta(nullptr);
   FDataSet = ds;
   if (ds) {
     connect(ds, &TZQDataSet::rowsChanged, this, [this] {
@@ -156,12 +267,14 @@ void TZQDBGrid::SetColumns(const QList<TZQGridColumn>& columns) {
 QList<TZQGridColumn> TZQDBGrid::visibleColumns() const {
   QList<TZQGridColumn> cols;
   if (FColumns.isEmpty()) {
-    if (FDataSet && FDataSet->Active())
-      for (const QString& f : FDataSet->FieldNames()) {
+    const QStringList campos = FConsulta                        ? FConsulta->Campos()
+                               : FDataSet && FDataSet->Active() ? FDataSet->FieldNames()
+                                                                : QStringList();
+    for (const QString& f : campos) {
         TZQGridColumn c;
         c.field = c.title = f;
-        cols << c;
-      }
+      cols << c;
+    }
     return cols;
   }
   for (const TZQGridColumn& c : FColumns)
@@ -193,6 +306,15 @@ QString TZQDBGrid::FieldOf(int column) const {
 }
 
 void TZQDBGrid::SortBy(const QString& field) {
+  if (FConsulta && !field.isEmpty()) {
+    FDescending = FConsulta->CampoOrdem().compare(field, Qt::CaseInsensitive) == 0 && !FConsulta->Descendente();
+    QString erro;
+    if (!FConsulta->SetOrdem(field, FDescending, &erro))
+      zq::MsgError(QStringLiteral("Não foi possível ordenar as linhas:\r\n%1").arg(erro), this);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(ColumnOf(field), FDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    return;
+  }
   if (!FDataSet || field.isEmpty()) return;
   const bool same = FDataSet->IndexFieldNames().compare(field, Qt::CaseInsensitive) == 0;
   FDescending = same && !FDescending;
@@ -208,7 +330,7 @@ TZQCellStyle TZQDBGrid::styleOf(int row, const QString& field) const {
 }
 
 QString TZQDBGrid::valueText(int row, const TZQGridColumn& c) const {
-  const QVariant v = FDataSet->RowValue(row, c.field);
+  const QVariant v = RowValue(row, c.field);
   if (!v.isValid() || v.isNull()) return {};
   switch (v.typeId()) {
     case QMetaType::QDate:
@@ -226,7 +348,7 @@ QString TZQDBGrid::valueText(int row, const TZQGridColumn& c) const {
 }
 
 QString TZQDBGrid::CellText(int row, const QString& field) const {
-  if (!FDataSet) return {};
+  if (!rowsReady()) return {};
   const TZQCellStyle style = styleOf(row, field);
   if (style.hideText) return {};
   if (!style.text.isNull()) return style.text;
@@ -236,6 +358,14 @@ QString TZQDBGrid::CellText(int row, const QString& field) const {
 }
 
 void TZQDBGrid::keyPressEvent(QKeyEvent* e) {
+  if (FConsulta && e->modifiers().testFlag(Qt::ControlModifier) &&
+      (e->key() == Qt::Key_End || e->key() == Qt::Key_Home)) {
+    e->key() == Qt::Key_End ? JumpToEnd() : JumpToStart();
+    return;
+  }
+  // Moving up from the first row held reads the block before it.
+  if (FConsulta && (e->key() == Qt::Key_Up || e->key() == Qt::Key_PageUp) && currentIndex().row() <= 0)
+    FModel->LeAtras();
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   if (enter && EnterNextRow && state() != EditingState) {
     const int row = currentIndex().row() + 1;

@@ -1,8 +1,12 @@
 #pragma once
-// TZQDBGrid: a grid over the rows of a TZQDataSet. The current row follows the dataset's;
-// a click on a title sorts by that column (again: the other way); each cell may be painted
-// by the screen (colours, bold, a picture, another text).
+// TZQDBGrid: a grid over the rows of a TZQDataSet, or of a TZQConsultaPaginada for a big
+// table. Over a dataset the current row follows the dataset's and a click on a title sorts
+// in memory; over a paged query the grid reads a block as it scrolls past either end of the
+// rows it holds (dropping those farthest away), Ctrl+End and Ctrl+Home jump to the ends, and
+// a click on a title sorts in SQL. A second click sorts the other way. Each cell may be
+// painted by the screen (colours, bold, a picture, another text).
 
+#include "data/ZQConsultaPaginada.h"
 #include "data/ZQDataSet.h"
 
 #include <QAbstractTableModel>
@@ -62,9 +66,17 @@ class TZQGridModel : public QAbstractTableModel {
     endResetModel();
   }
   void RowChanged(int row);
+  // Over a paged query: reads the block after / before the rows held; false when nothing
+  // was read (at the end, or the statement failed: said once).
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+  bool LeAtras();
+  void ConsultaRecarregada();
 
  private:
+  bool le(bool adiante);
   TZQDBGrid* FGrid;
+  bool FFalhou = false;  // a block could not be read: no more reading until the query reloads
 };
 
 class TZQDBGrid : public QTableView {
@@ -74,6 +86,16 @@ class TZQDBGrid : public QTableView {
 
   void SetDataSet(TZQDataSet* ds);
   TZQDataSet* DataSet() const { return FDataSet; }
+  // Shows a paged query instead of a dataset (null: none).
+  void SetConsulta(TZQConsultaPaginada* consulta);
+  TZQConsultaPaginada* Consulta() const { return FConsulta; }
+  // A value of a shown row, from the dataset or the paged query.
+  QVariant RowValue(int row, const QString& field) const;
+  // The value of the current row over a paged query (null when there is none).
+  QVariant CurrentValue(const QString& field) const;
+  // Over a paged query: the first or the last rows of the order, the first or last one current.
+  void JumpToStart();
+  void JumpToEnd();
   // The columns shown; without any, every field of the dataset.
   void SetColumns(const QList<TZQGridColumn>& columns);
   const QList<TZQGridColumn>& Columns() const { return FColumns; }
@@ -92,6 +114,8 @@ class TZQDBGrid : public QTableView {
   std::function<void(int row, const QString& field, TZQCellStyle& style)> OnDrawColumnCell;
   std::function<void(int row, const QString& field)> OnCellClick;
   std::function<void(const QString& field)> OnTitleClick;
+  // The current row changed (over a paged query; a dataset has its own scroll event).
+  std::function<void(int row)> OnCurrentRowChange;
 
   // The text a cell shows (after the screen's painting).
   QString CellText(int row, const QString& field) const;
@@ -105,7 +129,9 @@ class TZQDBGrid : public QTableView {
   TZQCellStyle styleOf(int row, const QString& field) const;
   QString valueText(int row, const TZQGridColumn& c) const;
   void syncCurrent();
+  bool rowsReady() const;
   QPointer<TZQDataSet> FDataSet;
+  QPointer<TZQConsultaPaginada> FConsulta;
   QList<TZQGridColumn> FColumns;
   TZQGridModel* FModel;
   bool FDescending = false;

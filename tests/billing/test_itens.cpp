@@ -9,6 +9,7 @@
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QTest>
 #include <QTextTable>
 
 using namespace zq;
@@ -123,7 +124,7 @@ TEST_F(Itens, ChoosingATableListsItsActiveItemsAndTheFilterChangesTheList) {
   EXPECT_EQ(f->edtGrupoTabela->text(), QStringLiteral("03.000 - MATERIAIS E MEDICAMENTOS"));
   f->cbxStatus->setCurrentIndex(2);
   EXPECT_EQ(f->lblStatus->text(), QStringLiteral("Total de registros na tabela: 2."));
-  EXPECT_EQ(f->dsLista->RecNo(), 0);
+  EXPECT_EQ(f->grdItens->currentIndex().row(), 0);
   f->cbxStatus->setCurrentIndex(1);
   EXPECT_EQ(f->grdItens->CellText(0, QStringLiteral("NM_REDUZIDO")), QStringLiteral("SORO 500ML"));
 
@@ -141,6 +142,34 @@ TEST_F(Itens, ChoosingATableListsItsActiveItemsAndTheFilterChangesTheList) {
   Leave(f->lkpTabela);
   EXPECT_EQ(dialogs.Texts(), (QStringList{S("O registro informado encontra-se desativado, verifique!"),
                                           S("O registro informado não foi encontrado, verifique!")}));
+}
+
+TEST_F(Itens, ABigTableIsListedInBlocksAndASaveKeepsThePlaceInTheList) {
+  Exec(db(), QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 2600) DO BEGIN "
+                            "INSERT INTO FAT_CONF_TABELAS_DET_VALOR (CD_ITEM, CD_TABELA, CD_ITEM_TXT, CD_APRESENTACAO_TXT, "
+                            "NM_COMPLETO, NM_REDUZIDO, CD_GRUPO) VALUES (:I, 4, :I, 'UN', 'GAZE ' || :I, 'GAZE ' || :I, "
+                            "'03.001'); I = I + 1; END END"));
+  auto* f = Abre();
+  Tabela(f, 4);
+  EXPECT_EQ(f->lblStatus->text(), QStringLiteral("Total de registros na tabela: 2500."));
+  EXPECT_LE(f->grdItens->model()->rowCount(), f->qLista->MaxLinhas());
+  EXPECT_EQ(f->grdItens->CurrentValue(QStringLiteral("CD_ITEM")).toInt(), 100);
+  QTest::keyClick(f->grdItens, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(f->grdItens->CurrentValue(QStringLiteral("CD_ITEM")).toInt(), 2599);
+
+  // Saved from the middle of the end block: the list comes back on the next item.
+  const int linha = f->qLista->LinhaDaChave(2500);
+  ASSERT_GE(linha, 0);
+  f->grdItens->setCurrentIndex(f->grdItens->model()->index(linha, 0));
+  Item(f, 2500);
+  ASSERT_EQ(f->dsItem->State(), TDataSetState::dsEdit);
+  Type(f->edtNmCompleto, QStringLiteral("GAZE ESTERIL"));
+  Leave(f->edtNmCompleto);
+  EXPECT_TRUE(f->btnGravarClick()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(f->grdItens->CurrentValue(QStringLiteral("CD_ITEM")).toInt(), 2501);
+  const int salvo = f->qLista->LinhaDaChave(2500);
+  ASSERT_GE(salvo, 0);
+  EXPECT_EQ(f->grdItens->CellText(salvo, QStringLiteral("NM_REDUZIDO")), QStringLiteral("GAZE ESTERIL"));
 }
 
 TEST_F(Itens, CodeZeroStartsTheNextItemAndTheSaveWritesItAsTyped) {
@@ -162,8 +191,9 @@ TEST_F(Itens, CodeZeroStartsTheNextItemAndTheSaveWritesItAsTyped) {
   EXPECT_EQ(f->lblStatus->text(), QStringLiteral("Total de registros na tabela: 2."));
   EXPECT_EQ(f->dsItem->State(), TDataSetState::dsInsert);
   // Listed as typed.
-  f->dsLista->Locate(QStringLiteral("CD_ITEM"), {10});
-  EXPECT_EQ(f->grdItens->CellText(f->dsLista->RecNo(), QStringLiteral("NM_REDUZIDO")), descricao);
+  const int linha = f->qLista->LinhaDaChave(10);
+  ASSERT_GE(linha, 0);
+  EXPECT_EQ(f->grdItens->CellText(linha, QStringLiteral("NM_REDUZIDO")), descricao);
 }
 
 TEST_F(Itens, TotalsFollowTheDomainAndGroupFiveTakesOneKindOfValue) {
@@ -328,7 +358,9 @@ TEST_F(Itens, TheListingLaysOutOneRowPerItemAndOneColumnPerVisibleColumn) {
   c.tabela = QStringLiteral("Tabela: 1-BRASINDICE");
   c.grupo = QStringLiteral("Grupo: 03.000-MATERIAIS E MEDICAMENTOS");
   c.relatorio = f->NM_RELATORIO();
-  TZQListagemItens l = TZQListagemItens::DaGrade(*f->grdItens, c);
+  TZQDBGrid todos;
+  ASSERT_TRUE(f->GradeCompleta(todos));
+  TZQListagemItens l = TZQListagemItens::DaGrade(todos, c);
   ASSERT_TRUE(l.Prepara());
   ASSERT_EQ(l.Paginas(), 1);
   auto doc = l.Pagina(0);
