@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringDecoder>
@@ -74,30 +75,64 @@ QString BarrasCode128(const QString& dado, QList<QPair<double, double>>& barras)
   return {};
 }
 
+// A monospaced font of the height of font 1, its characters spaced to font 1's cells.
 const QFont& FonteEtiqueta() {
   static const QFont fonte = [] {
     QFont f(QStringLiteral("DejaVu Sans Mono"));
     f.setStyleHint(QFont::Monospace);
     f.setPixelSize(TEtqPrevia::kAlturaFonte);
+    const qreal avanco = QFontMetricsF(f).horizontalAdvance(u'M');
+    f.setLetterSpacing(QFont::AbsoluteSpacing, TEtqPrevia::kLarguraFonte - avanco);
     return f;
   }();
   return fonte;
 }
 
-// The text drawn into its box: the font stretched to the box's width, as font 1 fills its cells.
-void DesenhaTexto(QPainter& p, const QRect& caixa, const QString& texto) {
-  if (texto.isEmpty()) return;
-  const QFontMetricsF fm(p.font());
-  const qreal largura = fm.horizontalAdvance(texto);
-  if (largura <= 0) return;
-  p.save();
-  p.translate(caixa.left(), caixa.top());
-  p.scale(caixa.width() / largura, caixa.height() / fm.height());
-  p.drawText(QPointF(0, fm.ascent()), texto);
-  p.restore();
+// Where a line of the font starts above its box, so that the glyphs sit centred in it.
+qreal TopoDoTexto() {
+  static const qreal topo = (TEtqPrevia::kAlturaFonte - QFontMetricsF(FonteEtiqueta()).height()) / 2;
+  return topo;
 }
 
 }  // namespace
+
+// The text drawn into its box. On a picture at one pixel a dot, a text met again (the texts of
+// a run repeat from label to label) is copied from its first drawing. A box larger than the
+// cells (multipliers above 1) stretches the font.
+void TEtqPrevia::DesenhaTexto(QPainter& p, const QRect& caixa, const QString& texto) const {
+  if (texto.isEmpty()) return;
+  const int colunas = kLarguraFonte * static_cast<int>(texto.size());
+  const QPointF linha(0, TopoDoTexto() + QFontMetricsF(p.font()).ascent());
+  if (caixa.width() != colunas || caixa.height() != kAlturaFonte) {
+    p.save();
+    p.translate(caixa.left(), caixa.top());
+    p.scale(qreal(caixa.width()) / colunas, qreal(caixa.height()) / kAlturaFonte);
+    p.drawText(linha, texto);
+    p.restore();
+    return;
+  }
+  if (p.paintEngine()->type() != QPaintEngine::Raster || p.transform().type() > QTransform::TxTranslate) {
+    p.drawText(caixa.topLeft() + linha, texto);
+    return;
+  }
+  auto imagem = FImagens.find(texto);
+  if (imagem == FImagens.end()) {  // the first time: drawn in place, remembered as seen
+    FImagens.insert(texto, QImage());
+    p.drawText(caixa.topLeft() + linha, texto);
+    return;
+  }
+  if (imagem->isNull()) {
+    QImage tinta(colunas, kAlturaFonte, QImage::Format_ARGB32_Premultiplied);
+    tinta.fill(Qt::transparent);
+    QPainter q(&tinta);
+    q.setFont(p.font());
+    q.setPen(p.pen());
+    q.drawText(linha, texto);
+    q.end();
+    *imagem = tinta;
+  }
+  p.drawImage(caixa.topLeft(), *imagem);
+}
 
 QString TEtqPrevia::AdicionaArquivo(const QByteArray& bytes) {
   auto cp1252 = QStringDecoder("windows-1252");
@@ -177,7 +212,6 @@ void TEtqPrevia::Desenha(QPainter& p, int pagina) const {
 
 QImage TEtqPrevia::Imagem(int pagina, qreal escala) const {
   QImage imagem(QSize(qCeil(kLargura * escala), qCeil(kAlturaLinha * escala)), QImage::Format_RGB32);
-  imagem.fill(Qt::white);
   QPainter p(&imagem);
   p.scale(escala, escala);
   Desenha(p, pagina);

@@ -11,11 +11,12 @@
 //   previa.GravaPdf(caminho);
 
 #include <QByteArray>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
 
-class QImage;
 class QPainter;
 
 struct TEtqItemPrevia {
@@ -56,5 +57,9 @@ class TEtqPrevia {
   QString GravaPdf(const QString& caminho) const;
 
  private:
+  void DesenhaTexto(QPainter& painter, const QRect& caixa, const QString& texto) const;
+
   QList<TEtqPaginaPrevia> FPaginas;
+  // Texts drawn on pictures at one pixel a dot: null once seen, the drawing once met again.
+  mutable QHash<QString, QImage> FImagens;
 };

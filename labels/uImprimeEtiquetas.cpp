@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -87,6 +89,33 @@ class TEtqSistemaTela : public TEtqSistema {
     QTimer::singleShot(ms, &espera, &QEventLoop::quit);
     espera.exec(QEventLoop::ExcludeUserInputEvents);
   }
+};
+
+// The pages of a preview, one under the other, each painted when it comes into view.
+class TFolhasPrevia : public QWidget {
+ public:
+  static constexpr int kMargem = 8;
+  TFolhasPrevia(const TEtqPrevia& previa, QWidget* parent) : QWidget(parent), FPrevia(previa) {
+    setFixedSize(TEtqPrevia::kLargura + 2 * kMargem, previa.Paginas() * Passo() + kMargem);
+  }
+  static int Passo() { return TEtqPrevia::kAlturaLinha + kMargem; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    p.fillRect(event->rect(), palette().dark());
+    const int primeira = std::max(0, (event->rect().top() - kMargem) / Passo());
+    const int ultima = std::min(FPrevia.Paginas() - 1, event->rect().bottom() / Passo());
+    for (int i = primeira; i <= ultima; ++i) {
+      p.save();
+      p.translate(kMargem, kMargem + i * Passo());
+      FPrevia.Desenha(p, i);
+      p.restore();
+    }
+  }
+
+ private:
+  const TEtqPrevia& FPrevia;
 };
 
 struct TCursorEspera {
@@ -405,14 +434,7 @@ void TfrmImprimeEtiquetas::btnVisualizarClick() {
   janela.resize(TEtqPrevia::kLargura + 60, 600);
   auto* layout = new QVBoxLayout(&janela);
   auto* rolagem = new QScrollArea(&janela);
-  auto* folhas = new QWidget(rolagem);
-  auto* lista = new QVBoxLayout(folhas);
-  for (int i = 0; i < previa.Paginas(); ++i) {
-    auto* folha = new QLabel(folhas);
-    folha->setPixmap(QPixmap::fromImage(previa.Imagem(i)));
-    folha->setFrameShape(QFrame::Box);
-    lista->addWidget(folha);
-  }
+  auto* folhas = new TFolhasPrevia(previa, rolagem);
   rolagem->setWidget(folhas);
   layout->addWidget(rolagem, 1);
   auto* botoes = new QHBoxLayout;

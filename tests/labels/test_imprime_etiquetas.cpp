@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -211,6 +212,27 @@ TEST_F(ImprimeEtiquetas, PrintsEachLotsOwnUnitsInItsRangeWithTheLotTextBound) {
   const QString pdf = tempDir.filePath(QStringLiteral("etiquetas.pdf"));
   EXPECT_TRUE(t->GravaPdfEtiquetas(pdf));
   EXPECT_GT(QFile(pdf).size(), 0);
+
+  // The preview window: every row of labels, painted.
+  modal.Expect([](QWidget* janela) {
+    auto* area = janela->findChild<QScrollArea*>();
+    ASSERT_TRUE(area && area->widget());
+    EXPECT_EQ(area->widget()->height(), 7 * (144 + 8) + 8);
+    const QImage folhas = area->widget()->grab().toImage();
+    const auto escuros = [&folhas](const QRect& r) {
+      int n = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += qGray(folhas.pixel(x, y)) < 128 ? 1 : 0;
+      return n;
+    };
+    EXPECT_GT(escuros(QRect(8 + 64, 8, 96, 12)), 20);                       // first label's product
+    EXPECT_GT(escuros(QRect(8 + 64, 8 + 6 * 152 + 60, 100, 20)), 200);      // barcode of the last row
+    EXPECT_GT(escuros(QRect(8 + 574, 8 + 6 * 152, 96, 12)), 20);           // third label of the last row
+    for (QPushButton* b : janela->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Fechar")) b->click();
+  });
+  Click(t->btnVisualizar);
+  EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("Visualização das etiquetas")});
 
   Click(t->btnImprimir);
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(u'\n').toStdString();
