@@ -466,7 +466,16 @@ bool TfrmImprimeEtiquetas::ImprimeEtiquetas() {
     return false;
   }
   const QString endereco = GloGetConfZQMateriais().EnderecoImpressoraEtiqueta;
-  TEtqSistemaTela sistema(TEtqOpcoes{FPastaEtiquetas, TEtqEnvio::Direto});
+  // The files live only until they are sent: by default in a folder of the run's own.
+  QTemporaryDir pastaDaCorrida;
+  if (FPastaEtiquetas.isEmpty() && !pastaDaCorrida.isValid()) {
+    zq::MsgWarning(QStringLiteral("As etiquetas não foram impressas: não foi possível criar uma pasta temporária (%1).")
+                       .arg(pastaDaCorrida.errorString()),
+                   this);
+    return false;
+  }
+  const QString pasta = FPastaEtiquetas.isEmpty() ? pastaDaCorrida.path() : FPastaEtiquetas;
+  TEtqSistemaTela sistema(TEtqOpcoes{pasta, TEtqEnvio::Direto});
   if (const QString recusa = sistema.ValidaEndereco(endereco); !recusa.isEmpty()) {
     zq::MsgWarning(recusa + QStringLiteral("\r\nConfigure a etiquetadora nas configurações de materiais."), this);
     return false;

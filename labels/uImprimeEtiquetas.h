@@ -53,7 +53,8 @@ class TfrmImprimeEtiquetas : public TfrmModeloFormMateriais {
   // message).
   bool GravaPdfEtiquetas(const QString& arquivo);
 
-  // Where the label files are written (empty: "label" beside the executable).
+  // Where the label files are written before they are sent (empty: a temporary folder of
+  // each print run).
   void SetPastaEtiquetas(const QString& pasta) { FPastaEtiquetas = pasta; }
 
   // ---- Event handlers ---------------------------------------------------------------

@@ -37,11 +37,12 @@ class ImprimeEtiquetas : public ScreenTest {
              // No manufacturer: its units cannot make labels.
              "INSERT INTO PRODUTOS (CODIGO, NOME, GRUPO, UNIDADE, CONCENTRACAO, CD_PRODUTO_HOSP) "
              "VALUES (2, 'SERINGA', '1', 'UN', '10 ML', 1)",
-             // Two lots of product 1 whose ranges overlap: L1 holds 101-110 and 121-130, A"B 111-120.
+             // Two lots of product 1 whose ranges overlap: L1 holds 101-110 and 121-130, A"B'C 111-120
+             // (a lot text with both quotes: SQL's and EPL2's).
              "INSERT INTO EST_LOTE_ESTOQUE (CD_PRODUTO, LOTE, VALIDADE, CONTROL, CD_USUARIO_FRACAO, QUANTIDADE) "
              "VALUES (1, 'L1', '15.05.2027', 500, 1, 20)",
              "INSERT INTO EST_LOTE_ESTOQUE (CD_PRODUTO, LOTE, VALIDADE, CONTROL, CD_USUARIO_FRACAO, QUANTIDADE) "
-             "VALUES (1, 'A\"B', '01.09.2026', 500, 1, 10)",
+             "VALUES (1, 'A\"B''C', '01.09.2026', 500, 1, 10)",
              "INSERT INTO EST_LOTE_ESTOQUE (CD_PRODUTO, LOTE, VALIDADE, CONTROL, CD_USUARIO_FRACAO, QUANTIDADE) "
              "VALUES (2, 'X', '01.01.2028', 500, 1, 3)",
          })
@@ -52,11 +53,11 @@ class ImprimeEtiquetas : public ScreenTest {
                                   "VALUES (%1, %2, 500, '%3', 1)")
                        .arg(b)
                        .arg(produto)
-                       .arg(QString::fromUtf8(lote)));
+                       .arg(QString::fromUtf8(lote).replace(u'\'', QStringLiteral("''"))));
     };
     unidades(1, "L1", 101, 110);
     unidades(1, "L1", 121, 130);
-    unidades(1, "A\"B", 111, 120);
+    unidades(1, "A\"B'C", 111, 120);
     unidades(2, "X", 201, 203);
     // Customer 28: no printer reset (and no five-second pause after it).
     Exec(db(), QStringLiteral("UPDATE EMPRESA SET ZQ_CODCLIENTE = 28"));
@@ -119,7 +120,7 @@ class ImprimeEtiquetas : public ScreenTest {
 TEST_F(ImprimeEtiquetas, LoadsTheLotsWithTheirRangesAndTheTotal) {
   auto* t = Abre();
   ASSERT_EQ(t->cdsItens->RecordCount(), 3);
-  EXPECT_EQ(t->ZQDBGrdItens->CellText(0, QStringLiteral("NM_LOTE")), QStringLiteral("A\"B"));
+  EXPECT_EQ(t->ZQDBGrdItens->CellText(0, QStringLiteral("NM_LOTE")), QStringLiteral("A\"B'C"));
   EXPECT_EQ(t->ZQDBGrdItens->CellText(0, QStringLiteral("NR_INICIAL_FINAL")), QStringLiteral("111 à 120"));
   EXPECT_EQ(t->ZQDBGrdItens->CellText(1, QStringLiteral("NM_LOTE")), QStringLiteral("L1"));
   EXPECT_EQ(t->ZQDBGrdItens->CellText(1, QStringLiteral("NR_INICIAL_FINAL")), QStringLiteral("101 à 130"));
@@ -208,7 +209,8 @@ TEST_F(ImprimeEtiquetas, PrintsEachLotsOwnUnitsInItsRangeWithTheLotTextBound) {
   ASSERT_TRUE(t->MontaPrevia(previa));
   EXPECT_EQ(previa.Paginas(), 7);
   EXPECT_EQ(previa.Pagina(0).itens[0].dado, QStringLiteral("GAZE ESTERIL"));
-  EXPECT_EQ(previa.Pagina(0).itens[3].dado, QStringLiteral("LA\"B/V092026"));
+  // The label folds the apostrophe away, as it does every accent mark.
+  EXPECT_EQ(previa.Pagina(0).itens[3].dado, QStringLiteral("LA\"BC/V092026"));
   const QString pdf = tempDir.filePath(QStringLiteral("etiquetas.pdf"));
   EXPECT_TRUE(t->GravaPdfEtiquetas(pdf));
   EXPECT_GT(QFile(pdf).size(), 0);
@@ -236,12 +238,12 @@ TEST_F(ImprimeEtiquetas, PrintsEachLotsOwnUnitsInItsRangeWithTheLotTextBound) {
 
   Click(t->btnImprimir);
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(u'\n').toStdString();
-  // A"B first (grid order), then L1 within 105-125 without the other lot's 111-120.
+  // A"B'C first (grid order), then L1 within 105-125 without the other lot's 111-120.
   EXPECT_EQ(BarrasImpressas(), Faixa(111, 120) + Faixa(105, 110) + Faixa(121, 125));
   QFile f(impressora);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray enviado = f.readAll();
-  EXPECT_TRUE(enviado.contains("\"LA\\\"B/V092026\"\r\n")) << enviado.left(600).toStdString();
+  EXPECT_TRUE(enviado.contains("\"LA\\\"BC/V092026\"\r\n")) << enviado.left(600).toStdString();
   EXPECT_TRUE(enviado.contains("\"LL1/V052027\"\r\n"));
   EXPECT_TRUE(enviado.contains("\"ADMINISTRADOR\"\r\n"));
   EXPECT_EQ(t->lblTotal->text(), QStringLiteral(" Envio concluído..."));
@@ -267,14 +269,14 @@ TEST_F(ImprimeEtiquetas, NothingIsSentWhenALabelCannotBeMadeOrNoneIsMarked) {
   EXPECT_FALSE(t->ImprimeEtiquetas());
   zq::sql::RemoverFalha();
   ASSERT_EQ(dialogs.Count(), 1);
-  EXPECT_TRUE(dialogs.Last().text.startsWith(QStringLiteral("Não foi possível ler as etiquetas: O lote A\"B do produto 1")))
+  EXPECT_TRUE(dialogs.Last().text.startsWith(QStringLiteral("Não foi possível ler as etiquetas: O lote A\"B'C do produto 1")))
       << dialogs.Last().text.toStdString();
   EXPECT_EQ(QFile(impressora).size(), 0);
 
   // Every lot left out.
   dialogs.Clear();
   ClicaImprimir(t, QStringLiteral("L1"));
-  ClicaImprimir(t, QStringLiteral("A\"B"));
+  ClicaImprimir(t, QStringLiteral("A\"B'C"));
   Click(t->btnImprimir);
   ASSERT_EQ(dialogs.Count(), 1);
   EXPECT_EQ(dialogs.Last().text, QStringLiteral("Nenhuma etiqueta marcada para impressão."));
