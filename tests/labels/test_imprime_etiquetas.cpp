@@ -138,6 +138,16 @@ TEST_F(ImprimeEtiquetas, LoadsTheLotsWithTheirRangesAndTheTotal) {
   EXPECT_EQ(vazia->cdsItens->RecordCount(), 0);
   EXPECT_EQ(vazia->lblTotal->text(), QStringLiteral("Total de etiquetas a serem impressas: 0."));
   EXPECT_EQ(dialogs.Count(), 0);
+
+  // Lots that cannot be read: said so, an empty grid.
+  zq::sql::InjetarFalha([](const QString& sql) { return sql.contains(QLatin1String("FROM EST_LOTE_ESTOQUE L")); });
+  auto* falha = Abre();
+  zq::sql::RemoverFalha();
+  EXPECT_EQ(falha->cdsItens->RecordCount(), 0);
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.Last().text.startsWith(QStringLiteral("Não foi possível ler os lotes da entrada 500: ")))
+      << dialogs.Last().text.toStdString();
+  EXPECT_EQ(falha->lblTotal->text(), QStringLiteral("Total de etiquetas a serem impressas: 0."));
 }
 
 TEST_F(ImprimeEtiquetas, RangesOutsideTheLotOrInvertedAreRefusedAndChangeNothing) {
