@@ -86,7 +86,7 @@ class TEtqSistemaTela : public TEtqSistema {
   using TEtqSistema::TEtqSistema;
   void Aguarda(int ms) override {
     QEventLoop espera;
-    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &espera, &QEventLoop::quit);  // never early
     espera.exec(QEventLoop::ExcludeUserInputEvents);
   }
 };
@@ -501,7 +501,9 @@ void TfrmImprimeEtiquetas::btnImprimirClick() {
   bool enviado = false;
   {
     const TCursorEspera cursor;
+    FImprimindo = true;
     enviado = ImprimeEtiquetas();
+    FImprimindo = false;
   }
   btnImprimir->setEnabled(true);
   lblTotal->setStyleSheet(QString());
@@ -517,6 +519,11 @@ void TfrmImprimeEtiquetas::btnImprimirClick() {
 void TfrmImprimeEtiquetas::FormClose() { cdsItens->Close(); }
 
 void TfrmImprimeEtiquetas::closeEvent(QCloseEvent* event) {
+  // The pause after the printer reset keeps the window painting: it stays open meanwhile.
+  if (FImprimindo) {
+    event->ignore();
+    return;
+  }
   FormClose();
   TfrmModeloFormMateriais::closeEvent(event);
 }

@@ -93,4 +93,5 @@ class TfrmImprimeEtiquetas : public TfrmModeloFormMateriais {
 
   int FControl = 0;
   QString FPastaEtiquetas;
+  bool FImprimindo = false;
 };

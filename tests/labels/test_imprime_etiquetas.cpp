@@ -15,7 +15,9 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace zq::test {
 namespace {
@@ -260,6 +262,31 @@ TEST_F(ImprimeEtiquetas, PrintsEachLotsOwnUnitsInItsRangeWithTheLotTextBound) {
   EXPECT_TRUE(t->btnImprimir->isEnabled());
   QTest::qWait(1200);
   EXPECT_EQ(t->lblTotal->text(), QStringLiteral("Total de etiquetas a serem impressas: 21."));
+}
+
+// The printer reset, then its five-second pause: the window keeps painting and stays open.
+TEST_F(ImprimeEtiquetas, ThePauseAfterTheResetKeepsTheWindowAlive) {
+  Exec(db(), QStringLiteral("UPDATE EMPRESA SET ZQ_CODCLIENTE = 1"));
+  host->zqInfoEmpresaClean();
+  auto* t = Abre();
+  ClicaImprimir(t, QStringLiteral("X"));
+  QString durante;
+  bool fechou = true;
+  QTimer::singleShot(1000, t, [&]() {
+    durante = t->lblTotal->text();
+    fechou = t->close();
+  });
+  QElapsedTimer relogio;
+  relogio.start();
+  Click(t->btnImprimir);
+  EXPECT_GE(relogio.elapsed(), 5000);
+  EXPECT_EQ(durante, QStringLiteral(" Enviando etiquetas para impressora... aguarde..."));
+  EXPECT_FALSE(fechou);
+  EXPECT_TRUE(t->isVisible());
+  EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(u'\n').toStdString();
+  QFile f(impressora);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("^@\r\n;125 tamanho etiqueta\r\n"));
 }
 
 TEST_F(ImprimeEtiquetas, NothingIsSentWhenALabelCannotBeMadeOrNoneIsMarked) {
