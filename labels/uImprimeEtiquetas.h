@@ -35,8 +35,9 @@ class TfrmImprimeEtiquetas : public TfrmModeloFormMateriais {
   explicit TfrmImprimeEtiquetas(QWidget* AOwner = nullptr);
   ~TfrmImprimeEtiquetas() override;
 
-  // Fills the grid with the lots of the entry whose control number is Control.
-  void LoadData(int Control);
+  // Fills the grid with the lots of the entry whose control number is Control. Invokable, so
+  // that a screen created by name (the stock base form opens this one) can be filled.
+  Q_INVOKABLE void LoadData(int Control);
   // Prints the labels of the marked lots; true when they were sent.
   bool ImprimeEtiquetas();
   // Checks the range typed in the range panel (the five range messages).

@@ -4,6 +4,7 @@
 #include "forms/ZQDBGrid.h"
 #include "labels/uImprimeEtiquetas.h"
 #include "data/ZQSql.h"
+#include "labels/ZQTelasEtiquetas.h"
 #include "support/ZQScreenTest.h"
 
 #include <QAction>
@@ -120,7 +121,16 @@ class ImprimeEtiquetas : public ScreenTest {
 };
 
 TEST_F(ImprimeEtiquetas, LoadsTheLotsWithTheirRangesAndTheTotal) {
-  auto* t = Abre();
+  // Created through the area's table and filled through the meta-object, as the stock
+  // screens open it by name.
+  TfrmImprimeEtiquetas* t = nullptr;
+  for (const TZQFabricaTela& f : TelasEtiquetas())
+    if (QLatin1String(f.Classe) == QLatin1String("TfrmImprimeEtiquetas")) t = qobject_cast<TfrmImprimeEtiquetas*>(f.Cria(nullptr));
+  ASSERT_TRUE(t);
+  Keep(t);
+  t->SetPastaEtiquetas(tempDir.filePath(QStringLiteral("label")));
+  Show(t);
+  ASSERT_TRUE(QMetaObject::invokeMethod(t, "LoadData", Q_ARG(int, kEntrada)));
   ASSERT_EQ(t->cdsItens->RecordCount(), 3);
   EXPECT_EQ(t->ZQDBGrdItens->CellText(0, QStringLiteral("NM_LOTE")), QStringLiteral("A\"B'C"));
   EXPECT_EQ(t->ZQDBGrdItens->CellText(0, QStringLiteral("NR_INICIAL_FINAL")), QStringLiteral("111 à 120"));
