@@ -9,11 +9,9 @@
 
 #include "inventory/uModeloFormMateriais.h"
 #include "labels/EtqPrevia.h"
-#include "labels/EtqSistema.h"
 
 #include <QList>
 #include <QString>
-#include <memory>
 
 class QAction;
 class QGroupBox;
