@@ -274,6 +274,26 @@ TEST_F(ImprimeEtiquetas, PrintsEachLotsOwnUnitsInItsRangeWithTheLotTextBound) {
   EXPECT_EQ(t->lblTotal->text(), QStringLiteral("Total de etiquetas a serem impressas: 21."));
 }
 
+// A lot without a number: its units are still matched to it (NULL to NULL) and printed.
+TEST_F(ImprimeEtiquetas, ALotWithoutANumberPrintsItsUnits) {
+  Exec(db(), QStringLiteral("INSERT INTO EST_LOTE_ESTOQUE (CD_PRODUTO, CONTROL, CD_USUARIO_FRACAO, QUANTIDADE) "
+                            "VALUES (1, 501, 1, 2)"));
+  for (int b : {301, 302, 303})
+    Exec(db(), QStringLiteral("INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_PRODUTO, CONTROL, CD_SUBESTOQUE) "
+                              "VALUES (%1, 1, 501, 1)")
+                   .arg(b));
+  auto* t = Abre(501);
+  ASSERT_EQ(t->cdsItens->RecordCount(), 1);
+  EXPECT_EQ(t->ZQDBGrdItens->CellText(0, QStringLiteral("NR_INICIAL_FINAL")), QStringLiteral("301 à 303"));
+  t->Alterarimpresso1->trigger();
+  Type(t->ZQEdtNR_FINAL, QStringLiteral("302"));
+  Click(t->btnConfirmaQuantidade);
+  EXPECT_EQ(t->lblTotal->text(), QStringLiteral("Total de etiquetas a serem impressas: 2."));
+  EXPECT_TRUE(t->ImprimeEtiquetas());
+  EXPECT_EQ(BarrasImpressas(), Faixa(301, 302));
+  EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(u'\n').toStdString();
+}
+
 // The printer reset, then its five-second pause: the window keeps painting and stays open.
 TEST_F(ImprimeEtiquetas, ThePauseAfterTheResetKeepsTheWindowAlive) {
   Exec(db(), QStringLiteral("UPDATE EMPRESA SET ZQ_CODCLIENTE = 1"));
