@@ -1,14 +1,19 @@
-// zq_bench_labels [--labels N] [--rounds R] [--dir DIR]
+// zq_bench_labels [--labels N] [--preview-labels P] [--rounds R] [--dir DIR]
 // Times N labels (default 100,000) through the label generator without sending, then a
 // plain write of the very bytes it writes (as many files, the same sizes). Each round
 // writes into fresh folders under DIR (default: a temporary folder), the two taking turns
-// to go first; a first run only warms up. Rounds default to 7. Prints each round, the
-// medians and, last, ratio=generator/plain.
+// to go first; a first run only warms up. Rounds default to 7. Then the preview: P labels
+// (default 300, 100 rows of three) generated into files, and those files read back and every
+// page painted in turn on one canvas. Prints each round, the medians, preview_ratio=preview/generation of the P
+// labels and, last, ratio=generator/plain.
 
 #include "labels/EstGeraEtiquetas.h"
+#include "labels/EtqPrevia.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,7 +77,9 @@ double Mediana(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The preview draws text: a platform with fonts, without a window system.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   QCommandLineParser parser;
   const QCommandLineOption optN(QStringLiteral("labels"), QStringLiteral("Labels per run."), QStringLiteral("N"),
                                 QStringLiteral("100000"));
@@ -80,11 +87,14 @@ int main(int argc, char** argv) {
                                       QStringLiteral("7"));
   const QCommandLineOption optPasta(QStringLiteral("dir"), QStringLiteral("Folder to write into."),
                                     QStringLiteral("DIR"));
-  parser.addOptions({optN, optRodadas, optPasta});
+  const QCommandLineOption optPrevia(QStringLiteral("preview-labels"), QStringLiteral("Labels of the preview run."),
+                                     QStringLiteral("P"), QStringLiteral("300"));
+  parser.addOptions({optN, optPrevia, optRodadas, optPasta});
   parser.addHelpOption();
   parser.process(app);
   const int n = std::max(1, parser.value(optN).toInt());
   const int rodadas = std::max(1, parser.value(optRodadas).toInt());
+  const int nPrevia = std::max(1, parser.value(optPrevia).toInt());
 
   QTemporaryDir tmp(parser.isSet(optPasta) ? parser.value(optPasta) + QStringLiteral("/zq_bench_labels-XXXXXX")
                                            : QDir::tempPath() + QStringLiteral("/zq_bench_labels-XXXXXX"));
@@ -93,10 +103,11 @@ int main(int argc, char** argv) {
     out << "cannot create a work folder\n";
     return 1;
   }
-  const std::vector<TLabel> dados = GeraDados(n);
+  const std::vector<TLabel> dadosGrandes = GeraDados(n);
+  const std::vector<TLabel> dadosPrevia = GeraDados(nPrevia);
 
   // One generator run: its time, and the time of its adding phase.
-  const auto gera = [&dados](const QString& pasta, double* msAdiciona) {
+  const auto geraDe = [](const std::vector<TLabel>& dados, const QString& pasta, double* msAdiciona) {
     QElapsedTimer relogio;
     relogio.start();
     {
@@ -107,6 +118,26 @@ int main(int argc, char** argv) {
       *msAdiciona = double(relogio.nsecsElapsed()) / 1e6;
       gerador.GeraEtiqueta(QStringLiteral("/dev/null"));
     }
+    return double(relogio.nsecsElapsed()) / 1e6;
+  };
+  const auto gera = [&](const QString& pasta, double* ms) { return geraDe(dadosGrandes, pasta, ms); };
+  // The preview of a run's files: read back and every page drawn; -1 when it fails.
+  const auto previa = [](const QString& pasta, int* paginas) {
+    QElapsedTimer relogio;
+    relogio.start();
+    QStringList arquivos;
+    const QDir dir(pasta);
+    for (const QString& nome : dir.entryList({QStringLiteral("*-???.TXT")}, QDir::Files, QDir::Name))
+      arquivos << dir.filePath(nome);
+    TEtqPrevia p;
+    if (!p.AdicionaArquivos(arquivos).isEmpty()) return -1.0;
+    // Every page painted in turn on one canvas, as the preview window paints its pages.
+    QImage lona(TEtqPrevia::kLargura, TEtqPrevia::kAlturaLinha, QImage::Format_RGB32);
+    {
+      QPainter pintor(&lona);
+      for (int i = 0; i < p.Paginas(); ++i) p.Desenha(pintor, i);
+    }
+    *paginas = lona.isNull() ? 0 : p.Paginas();
     return double(relogio.nsecsElapsed()) / 1e6;
   };
   // The plain write: the same files with the same bytes, one open, write and close each.
@@ -159,6 +190,28 @@ int main(int argc, char** argv) {
         << '\n';
     out.flush();
   }
+  std::vector<double> tGeraPrevia;
+  std::vector<double> tPrevia;
+  int paginas = 0;
+  for (int rodada = 0; rodada <= rodadas; ++rodada) {  // round 0 warms up
+    const QString pasta = tmp.filePath(QStringLiteral("previa-%1").arg(rodada));
+    const double msGera = geraDe(dadosPrevia, pasta, &msAdiciona);
+    const double msPrevia = previa(pasta, &paginas);
+    QDir(pasta).removeRecursively();
+    if (msPrevia < 0) {
+      out << "preview failed in " << pasta << '\n';
+      return 1;
+    }
+    if (rodada == 0) continue;
+    tGeraPrevia.push_back(msGera);
+    tPrevia.push_back(msPrevia);
+    out << QStringLiteral("preview round %1: generation %2 ms, preview %3 ms")
+               .arg(rodada)
+               .arg(msGera, 0, 'f', 2)
+               .arg(msPrevia, 0, 'f', 2)
+        << '\n';
+    out.flush();
+  }
   const double g = Mediana(tGerador);
   const double s = Mediana(tSimples);
   out << "labels=" << n << " files=" << escritos.size() << " bytes=" << bytesTotais << '\n';
@@ -167,6 +220,13 @@ int main(int argc, char** argv) {
              .arg(Mediana(tAdiciona), 0, 'f', 1)
              .arg(s, 0, 'f', 1)
       << '\n';
+  out << QStringLiteral("preview_labels=%1 preview_pages=%2 preview_generation_ms=%3 preview_ms=%4")
+             .arg(nPrevia)
+             .arg(paginas)
+             .arg(Mediana(tGeraPrevia), 0, 'f', 2)
+             .arg(Mediana(tPrevia), 0, 'f', 2)
+      << '\n';
+  out << QStringLiteral("preview_ratio=%1").arg(Mediana(tPrevia) / Mediana(tGeraPrevia), 0, 'f', 2) << '\n';
   out << QStringLiteral("ratio=%1").arg(g / s, 0, 'f', 2) << '\n';
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "EtqCp1252.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -478,7 +479,12 @@ void TEstGeraEtiquetas::GeraEtiqueta(const QString& EnderecoEtiquetadora) {
     falha = std::current_exception();
   }
 
-  // The files written so far are printed, also after a failure above.
+  // A direct send is checked and its failure told: a run that could not be written whole
+  // sends nothing, and its files go. A detached script prints the files written so far.
+  if (falha && FSistema->Opcoes().envio == TEtqEnvio::Direto) {
+    for (const QString& arquivo : lote) QFile::remove(GetSavePath() + arquivo);
+    std::rethrow_exception(falha);
+  }
   if (!lote.isEmpty()) {
     try {
       const QString& pasta = GetSavePath();

@@ -79,7 +79,8 @@ class TEstGeraEtiquetas {
                         const QString& NM_FABRICANTE, qint64 CD_BARCODE);
 
   // Writes the label files and starts the printing (or sends them and waits, when the
-  // system side sends directly). A printer address the system side refuses (empty, with a
+  // system side sends directly; then a run whose files could not all be written sends
+  // nothing). A printer address the system side refuses (empty, with a
   // control character, ...) is refused before anything is written.
   void GeraEtiqueta(const QString& EnderecoEtiquetadora);
 

@@ -3,6 +3,7 @@
 #include "billing/ZQTelasFaturamento.h"
 #include "clients/ZQTelasClientes.h"
 #include "institutions/ZQTelasInstituicoes.h"
+#include "labels/ZQTelasEtiquetas.h"
 #include "products/ZQTelasProdutos.h"
 #include "professionals/ZQTelasProfissionais.h"
 #include "registers/ZQTelasCadastros.h"
@@ -19,7 +20,8 @@ const QHash<QString, TZQFabricaTela>& fabricas() {
   static const QHash<QString, TZQFabricaTela> map = [] {
     QHash<QString, TZQFabricaTela> m;
     for (const TZQTelasDaArea area : {TelasCadastrosGerais(), TelasClientes(), TelasInstituicoes(), TelasProdutos(),
-                                      TelasFaturamento(), TelasEstrutura(), TelasUsuarios(), TelasProfissionais()})
+                                      TelasFaturamento(), TelasEstrutura(), TelasUsuarios(), TelasProfissionais(),
+                                      TelasEtiquetas()})
       for (const TZQFabricaTela& f : area) m.insert(QString::fromLatin1(f.Classe), f);
     return m;
   }();

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -254,6 +255,28 @@ TEST_F(Gerador, PrintScriptWrittenAndStartedAfterAFailure) {
   const QByteArray imprime = "#!/bin/sh\ncat '" + NomeArquivo(1).toLatin1() + "' > 'LPT1'\n";
   EXPECT_EQ(Le(pasta + QStringLiteral("imprime.sh")), imprime);
   EXPECT_EQ(sistema.eventos, QStringList({QStringLiteral("inicia imprime.sh")}));
+}
+
+// Sending directly, the same failure sends nothing: no part of a run is printed as if whole.
+TEST_F(Gerador, DirectSendingSendsNothingWhenAFileCannotBeWritten) {
+  ASSERT_TRUE(QDir().mkpath(pasta + NomeArquivo(2)));
+  const QString impressora = tmp.filePath(QStringLiteral("lp0"));
+  QFile(impressora).open(QIODevice::WriteOnly);
+  class TDireto : public TEtqSistema {
+   public:
+    explicit TDireto(const QString& p) : TEtqSistema(TEtqOpcoes{p, TEtqEnvio::Direto, TEtqDialeto::Posix}) {}
+    QString NovoGuid() override { return kGuid; }
+  } sistema(pasta);
+  TEstGeraEtiquetas g(28, &sistema);
+  for (int k = 0; k < 60; ++k) AdicionaNumerada(g, k);
+  try {
+    g.GeraEtiqueta(impressora);
+    FAIL() << "sem erro";
+  } catch (const EEtiquetaErro& e) {
+    EXPECT_TRUE(e.Mensagem().contains(NomeArquivo(2))) << e.what();
+  }
+  EXPECT_EQ(QFileInfo(impressora).size(), 0);
+  EXPECT_EQ(Arquivos(pasta), QStringList({NomeArquivo(2)}));  // only the folder in the way
 }
 
 TEST_F(Gerador, FailedResetStopsBeforeAnyLabelFile) {
