@@ -134,8 +134,9 @@ TEST_F(HostTest, MenusListTheScreensAClerkOpensEachMenuWithItsOwnMnemonic) {
     EXPECT_EQ(entradas.value(QStringLiteral("TfrmCadClientesSimplificado")),
               QStringLiteral("Cadastro de clientes (simplificado)"));
 
-    // A screen this build does not have yet gives a notice, never a crash.
-    EXPECT_EQ(NoticeOf([&] { EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmImprimeEtiquetas"))); }),
+    // A screen of another system of the suite, which this module does not have, gives a notice,
+    // never a crash.
+    EXPECT_EQ(NoticeOf([&] { EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmPrescricaoMedica"))); }),
               QStringLiteral("Esta tela ainda não está disponível nesta versão."));
     // Asked for by name, a notice other screens open with their own data says so.
     EXPECT_EQ(NoticeOf([&] { EXPECT_FALSE(janela.AbreTela(QStringLiteral("TfrmMsgClienteJaCadastrado"))); }),
