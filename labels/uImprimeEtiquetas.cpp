@@ -145,6 +145,21 @@ TfrmImprimeEtiquetas::TfrmImprimeEtiquetas(QWidget* AOwner) : TfrmModeloFormMate
                                this);
 
   auto* layout = new QVBoxLayout(this);
+  auto* entrada = new QHBoxLayout;
+  ZQEdtEntrada = new QLineEdit(this);
+  ZQEdtEntrada->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this));
+  ZQEdtEntrada->setMaximumWidth(120);
+  btnCarregar = new QPushButton(QStringLiteral("Carregar"), this);
+  auto* rotuloEntrada = new QLabel(QStringLiteral("Entrada (controle):"), this);
+  rotuloEntrada->setBuddy(ZQEdtEntrada);
+  entrada->addWidget(rotuloEntrada);
+  entrada->addWidget(ZQEdtEntrada);
+  entrada->addWidget(btnCarregar);
+  entrada->addStretch(1);
+  connect(ZQEdtEntrada, &QLineEdit::returnPressed, this, [this]() { btnCarregarClick(); });
+  connect(btnCarregar, &QPushButton::clicked, this, [this]() { btnCarregarClick(); });
+  layout->addLayout(entrada);
+
   ZQDBGrdItens = new TZQDBGrid(this);
   ZQDBGrdItens->TitleClickSorts = false;  // labels print in grid order: the order of the lots
   ZQDBGrdItens->SetDataSet(cdsItens);
@@ -209,9 +224,11 @@ TfrmImprimeEtiquetas::~TfrmImprimeEtiquetas() = default;
 
 void TfrmImprimeEtiquetas::LoadData(int Control) {
   FControl = Control;
+  ZQEdtEntrada->setText(QString::number(Control));
   cdsItens->EmptyDataSet();
   const auto lotes = createSimpleDS(QString::fromLatin1(kSelectLotes), {Control});
-  if (!lotes->Active()) {
+  FLeituraFalhou = !lotes->Active();
+  if (FLeituraFalhou) {
     zq::MsgError(QStringLiteral("Não foi possível ler os lotes da entrada %1: %2").arg(Control).arg(LastError()), this);
     AtualizaTotal();
     return;
@@ -227,6 +244,19 @@ void TfrmImprimeEtiquetas::LoadData(int Control) {
   }
   cdsItens->First();
   AtualizaTotal();
+}
+
+void TfrmImprimeEtiquetas::btnCarregarClick() {
+  bool ok = false;
+  const int control = ZQEdtEntrada->text().toInt(&ok);
+  if (!ok || control <= 0) {
+    zq::MsgWarning(QStringLiteral("Informe o número de controle da entrada."), this);
+    FocarCampo(ZQEdtEntrada);
+    return;
+  }
+  LoadData(control);
+  if (!FLeituraFalhou && cdsItens->RecordCount() == 0)
+    zq::MsgInformation(QStringLiteral("A entrada %1 não tem lotes com unidades etiquetadas.").arg(control), this);
 }
 
 void TfrmImprimeEtiquetas::AtualizaTotal() {

@@ -57,6 +57,7 @@ class TfrmImprimeEtiquetas : public TfrmModeloFormMateriais {
   void SetPastaEtiquetas(const QString& pasta) { FPastaEtiquetas = pasta; }
 
   // ---- Event handlers ---------------------------------------------------------------
+  void btnCarregarClick();
   void btnImprimirClick();
   void btnVisualizarClick();
   void Alterarimpresso1Click();
@@ -66,6 +67,8 @@ class TfrmImprimeEtiquetas : public TfrmModeloFormMateriais {
   void FormClose();
 
   // ---- Controls (named as the handlers above use them) ------------------------------
+  QLineEdit* ZQEdtEntrada = nullptr;  // the entry, when the screen is opened from the menu
+  QPushButton* btnCarregar = nullptr;
   TZQDBGrid* ZQDBGrdItens = nullptr;
   TZQMemDataSet* cdsItens = nullptr;
   QAction* Alterarimpresso1 = nullptr;
@@ -91,6 +94,7 @@ class TfrmImprimeEtiquetas : public TfrmModeloFormMateriais {
   QString GeraArquivos(const QList<TEtqDadosEtiqueta>& etiquetas, const QString& pasta, QStringList& arquivos);
 
   int FControl = 0;
+  bool FLeituraFalhou = false;  // the last LoadData could not read the lots
   QString FPastaEtiquetas;
   bool FImprimindo = false;
 };

@@ -162,6 +162,28 @@ TEST_F(ImprimeEtiquetas, LoadsTheLotsWithTheirRangesAndTheTotal) {
   EXPECT_EQ(falha->lblTotal->text(), QStringLiteral("Total de etiquetas a serem impressas: 0."));
 }
 
+TEST_F(ImprimeEtiquetas, OpenedFromTheMenuTheEntryIsTypedAndLoadedWithEnter) {
+  auto* t = Keep(new TfrmImprimeEtiquetas());
+  Show(t);
+  t->ZQEdtEntrada->setFocus();
+  QTest::keyClick(t->ZQEdtEntrada, Qt::Key_Return);
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(dialogs.Last().text, QStringLiteral("Informe o número de controle da entrada."));
+  EXPECT_EQ(t->cdsItens->RecordCount(), 0);
+
+  QTest::keyClicks(t->ZQEdtEntrada, QString::number(kEntrada));
+  QTest::keyClick(t->ZQEdtEntrada, Qt::Key_Return);
+  EXPECT_EQ(t->cdsItens->RecordCount(), 3);
+  EXPECT_EQ(t->lblTotal->text(), QStringLiteral("Total de etiquetas a serem impressas: 33."));
+  EXPECT_EQ(dialogs.Count(), 1);
+
+  t->ZQEdtEntrada->setText(QStringLiteral("9999"));
+  t->btnCarregar->click();
+  EXPECT_EQ(t->cdsItens->RecordCount(), 0);
+  ASSERT_EQ(dialogs.Count(), 2);
+  EXPECT_EQ(dialogs.Last().text, QStringLiteral("A entrada 9999 não tem lotes com unidades etiquetadas."));
+}
+
 TEST_F(ImprimeEtiquetas, RangesOutsideTheLotOrInvertedAreRefusedAndChangeNothing) {
   auto* t = Abre();
   t->cdsItens->SetRecNo(Linha(t, QStringLiteral("L1")));
