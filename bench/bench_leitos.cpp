@@ -2,7 +2,8 @@
 // beds in 200 rooms, against the floor of one plain SELECT of the same 2,000 rows; and the bed
 // screen's tile load of a 20-bed room against 20 key lookups of its beds. Embedded, then on a
 // loopback server the program starts itself. Medians; the last line is "ratio=R", the worse of
-// the two ratios.
+// the two ratios. The refresh is also split into its two halves: reading the procedure
+// alone, and what filling the tiles adds.
 //
 //   zq_bench_leitos [--repeticoes R] [--sem-servidor]
 
@@ -100,6 +101,11 @@ double Mede(const char* onde, int repeticoes) {
       for (const auto& q : mapa.QuartosVisiveis()) tiles += int(q.Tiles->Tiles().size());
       return true;
     });
+    // The refresh's first half alone: the map's statement read through, no tiles.
+    const double leitura = Mediana(repeticoes, [&] {
+      zq::sql::Linhas l;
+      return zq::sql::Selecionar(db, TfrmMapaLeitos::ConsultaDoMapa(0), {}, &l, &erro) && l.rows.size() == kLeitos;
+    });
     const double select = Mediana(repeticoes, [&] {
       zq::sql::Linhas l;
       return zq::sql::Selecionar(db, QStringLiteral("SELECT CD_QUARTO, CD_LEITO, NM_LEITO FROM INT_LEITO"), {}, &l,
@@ -123,15 +129,15 @@ double Mede(const char* onde, int repeticoes) {
       }
       return true;
     });
-    if (atualiza < 0 || select <= 0 || grade < 0 || chaves <= 0 || tiles != kLeitos) {
+    if (atualiza < 0 || leitura < 0 || select <= 0 || grade < 0 || chaves <= 0 || tiles != kLeitos) {
       std::fprintf(stderr, "%s: falhou (%s), %d tiles\n", onde, qPrintable(erro), tiles);
       zq::SetHost(nullptr);
       return -1;
     }
     const double r1 = atualiza / select, r2 = grade / chaves;
-    std::printf("%s: mapa de %d leitos %.2f ms, SELECT %.2f ms (%.2fx); leitos do quarto %.2f ms, "
-                "20 chaves %.2f ms (%.2fx)\n",
-                onde, tiles, atualiza, select, r1, grade, chaves, r2);
+    std::printf("%s: mapa de %d leitos %.2f ms (procedimento %.2f ms, tiles %.2f ms), SELECT %.2f ms (%.2fx); "
+                "leitos do quarto %.2f ms, 20 chaves %.2f ms (%.2fx)\n",
+                onde, tiles, atualiza, leitura, atualiza - leitura, select, r1, grade, chaves, r2);
     std::fflush(stdout);
     pior = std::max(r1, r2);
   }
