@@ -3,7 +3,7 @@
 // screen's tile load of a 20-bed room against 20 key lookups of its beds. Embedded, then on a
 // loopback server the program starts itself. Medians; the last line is "ratio=R", the worse of
 // the two ratios. The refresh is also split into its two halves: reading the procedure
-// alone, and what filling the tiles adds.
+// alone, and the difference of the two medians, what filling the tiles adds.
 //
 //   zq_bench_leitos [--repeticoes R] [--sem-servidor]
 
@@ -135,7 +135,7 @@ double Mede(const char* onde, int repeticoes) {
       return -1;
     }
     const double r1 = atualiza / select, r2 = grade / chaves;
-    std::printf("%s: mapa de %d leitos %.2f ms (procedimento %.2f ms, tiles %.2f ms), SELECT %.2f ms (%.2fx); "
+    std::printf("%s: mapa de %d leitos %.2f ms (procedimento %.2f ms, diferença %.2f ms), SELECT %.2f ms (%.2fx); "
                 "leitos do quarto %.2f ms, 20 chaves %.2f ms (%.2fx)\n",
                 onde, tiles, atualiza, leitura, atualiza - leitura, select, r1, grade, chaves, r2);
     std::fflush(stdout);
