@@ -5,7 +5,10 @@
 // the two ratios. The refresh is also split into its two halves: reading the procedure
 // alone, and the difference of the two medians, what filling the tiles adds.
 //
-//   zq_bench_leitos [--repeticoes R] [--sem-servidor]
+//   zq_bench_leitos [--repeticoes R] [--sem-servidor] [--historico N]
+//
+// --historico gives every bed N discharged stays of the past (a bed map reads only the stays
+// that cover the moment).
 
 #include "ZQBenchMedida.h"
 #include "ZQBenchServidor.h"
@@ -33,7 +36,7 @@ constexpr int kQuartos = 200, kLeitos = 2000, kQuartoGrande = 1;  // room 1 has 
 
 // 200 rooms in two sectors: room 1 with 20 beds, ten rooms with 9, the rest with 10; every
 // bed activated, one in eight occupied, one in fifty interdicted.
-bool Preenche(const QSqlDatabase& db) {
+bool Preenche(const QSqlDatabase& db, int historico) {
   QStringList sql{QStringLiteral("INSERT INTO SETORES (CODIGO, SETOR, INTERNAMENTO) VALUES (1, 'ALA A', 'T')"),
                   QStringLiteral("INSERT INTO SETORES (CODIGO, SETOR, INTERNAMENTO) VALUES (2, 'ALA B', 'T')"),
                   QStringLiteral("INSERT INTO INT_TIPO_QUARTO VALUES (1, 'ENFERMARIA', 'T')"),
@@ -64,6 +67,17 @@ bool Preenche(const QSqlDatabase& db) {
     }
   }
   if (n != kLeitos) return false;
+  // Discharged stays of the past, `historico` per bed, a month apart.
+  if (historico > 0) {
+    sql << QStringLiteral("INSERT INTO INT_TIPO_ALTA (CD_TIPO_ALTA, NM_TIPO_ALTA) VALUES (1, 'ALTA')");
+    sql << QStringLiteral(
+               "EXECUTE BLOCK AS DECLARE Q INTEGER; DECLARE L INTEGER; DECLARE K INTEGER; DECLARE N INTEGER = 100000; "
+               "BEGIN FOR SELECT CD_QUARTO, CD_LEITO FROM INT_LEITO INTO :Q, :L DO BEGIN K = 0; WHILE (K < %1) DO BEGIN "
+               "N = N + 1; INSERT INTO INT_INTERNAMENTO (CD_INTERNAMENTO, CD_PACIENTE, DT_INTERNAMENTO, DT_ALTA, "
+               "CD_TIPO_ALTA, CD_QUARTO, CD_LEITO) VALUES (:N, 1, DATEADD(-(:K * 30 + 40) DAY TO TIMESTAMP '2026-01-01'), "
+               "DATEADD(-(:K * 30 + 35) DAY TO TIMESTAMP '2026-01-01'), 1, :Q, :L); K = K + 1; END END END")
+               .arg(historico);
+  }
   TZQBaseServices s;
   s.SetConnection(db);
   if (!s.ExecQuery(sql, 200)) {
@@ -151,20 +165,22 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  int repeticoes = 21;
+  int repeticoes = 21, historico = 0;
   bool servidor = true;
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--repeticoes") && i + 1 < args.size())
       repeticoes = std::max(1, args[++i].toInt());
     else if (args[i] == QLatin1String("--sem-servidor"))
       servidor = false;
+    else if (args[i] == QLatin1String("--historico") && i + 1 < args.size())
+      historico = std::max(0, args[++i].toInt());
   }
   zq::PrepareFirebirdEnvironment();
   QTemporaryDir dir;
   const QString arquivo = dir.filePath(QStringLiteral("leitos.fdb"));
   QString erro;
   if (!zq::bench::CriaBanco(arquivo, kConn)) return 1;
-  if (!Preenche(QSqlDatabase::database(kConn))) return 1;
+  if (!Preenche(QSqlDatabase::database(kConn), historico)) return 1;
   double pior = Mede("embarcado", repeticoes);
   zq::CloseDatabase(kConn);
   if (pior < 0) return 1;

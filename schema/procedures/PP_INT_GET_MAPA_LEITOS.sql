@@ -9,7 +9,8 @@
 -- beds, its stays and interdictions covering the moment and its activation rows up to the
 -- moment are read once each, all in bed order through their (room, bed, ...) indexes, and
 -- merged as they go. The latest activation row of a bed is the last one of its bed in
--- (DT_STATUS, CD_STATUS) order.
+-- (DT_STATUS, CD_STATUS) order. A stay's discharge is compared as "null or later", which
+-- IX_INT_INTERNAMENTO_ALTA serves, so that the discharged stays of the past are not read.
 SET TERM ^ ;
 
 CREATE OR ALTER PROCEDURE PP_INT_GET_MAPA_LEITOS (
@@ -32,7 +33,7 @@ AS
   DECLARE OCUPADOS_DO_QUARTO CURSOR FOR (
     SELECT I.CD_LEITO FROM INT_INTERNAMENTO I
      WHERE I.CD_QUARTO = :CD_QUARTO AND I.CD_LEITO BETWEEN :DE_LEITO AND :ATE_LEITO
-       AND I.DT_INTERNAMENTO <= :A_DATA AND COALESCE(I.DT_ALTA, :A_DATA + 1) > :A_DATA
+       AND I.DT_INTERNAMENTO <= :A_DATA AND (I.DT_ALTA IS NULL OR I.DT_ALTA > :A_DATA)
      ORDER BY I.CD_QUARTO, I.CD_LEITO);
   DECLARE INTERDITADOS_DO_QUARTO CURSOR FOR (
     SELECT D.CD_LEITO FROM INT_INTERDICAO_LEITO D
