@@ -10,24 +10,25 @@ TZQBenchServidor::~TZQBenchServidor() {
 }
 
 bool TZQBenchServidor::Inicia(const QString& baseDir) {
-  // Port, password and data folder come back on one line.
+  // Port, password, data folder and the server's process id come back on one line.
   FProcesso.start(QStringLiteral("bash"),
                   {QStringLiteral("-c"),
                    QStringLiteral("source \"$0\" && fb_server_start \"$1\" >&2 && "
-                                  "echo \"$FB_PORT $FB_PASS $FB_DATA\" && read -r _; fb_server_stop"),
+                                  "echo \"$FB_PORT $FB_PASS $FB_DATA $FB_PID\" && read -r _; fb_server_stop"),
                    QStringLiteral(ZQ_FBSERVER_SCRIPT), baseDir});
   if (!FProcesso.waitForReadyRead(30000)) {
     std::fprintf(stderr, "o servidor não iniciou: %s\n", FProcesso.readAllStandardError().constData());
     return false;
   }
   const QStringList info = QString::fromUtf8(FProcesso.readLine()).trimmed().split(QLatin1Char(' '));
-  if (info.size() != 3) {
+  if (info.size() != 4) {
     std::fprintf(stderr, "resposta inesperada do servidor\n");
     return false;
   }
   FPorta = info[0];
   FSenha = info[1];
   FPasta = info[2];
+  FPid = info[3].toLongLong();
   return true;
 }
 

@@ -20,8 +20,11 @@ class TZQBenchServidor {
   QString Caminho(const QString& arquivo) const;
   zq::ConnectionTarget Alvo(const QString& arquivo) const;
   zq::DbCredentials Credenciais() const;
+  // The server's process id (to read the CPU time it spent).
+  qint64 Pid() const { return FPid; }
 
  private:
   QProcess FProcesso;
   QString FPorta, FSenha, FPasta;
+  qint64 FPid = 0;
 };

@@ -4,11 +4,14 @@
 //   - the key search of the product screens (the search window's statement, first word of a
 //     name typed without accents in lower case), and the same through the name index;
 //   - the product of a barcode (the key edit's scanner path);
-//   - the stock over all sub-stocks of the product with 10,000 items (the deactivation check).
+//   - the stock over all sub-stocks of the product with 10,000 items (the deactivation check),
+//     and, for comparison only, the same position walked item by item with its cost.
 // Prints the median of each, its ratio to the key lookup and, last, "ratio=R" with R the
 // largest ratio of the three screen operations.
 //
-//   zq_bench_products [--produtos N] [--itens N] [--repeticoes R]
+//   zq_bench_products [--produtos N] [--itens N] [--repeticoes R] [--guardar ARQUIVO]
+//
+// --guardar keeps a copy of the filled database (to study plans with isql).
 
 #include "ZQBenchMedida.h"
 #include "data/ZQBaseServices.h"
@@ -22,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -99,10 +103,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   int produtos = 200000, itens = 1000000, repeticoes = 21;
+  QString guardar;
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == QLatin1String("--produtos")) produtos = args[++i].toInt();
     else if (args[i] == QLatin1String("--itens")) itens = args[++i].toInt();
     else if (args[i] == QLatin1String("--repeticoes")) repeticoes = args[++i].toInt();
+    else if (args[i] == QLatin1String("--guardar")) guardar = args[++i];
   }
   zq::PrepareFirebirdEnvironment();
   QTemporaryDir dir;
@@ -116,6 +122,17 @@ int main(int argc, char** argv) {
   carga.start();
   if (!Preenche(db, produtos, itens)) return 1;
   std::fprintf(stderr, "carga: %.1f s\n", carga.elapsed() / 1000.0);
+  if (!guardar.isEmpty()) {
+    zq::CloseDatabase(kConn);
+    QFile::remove(guardar);
+    if (!QFile::copy(dir.filePath(QStringLiteral("produtos.fdb")), guardar) ||
+        !zq::OpenDatabase(zq::ConnectionTarget{QString(), 0, dir.filePath(QStringLiteral("produtos.fdb"))}, {}, kConn,
+                          &erro)) {
+      std::fprintf(stderr, "não foi possível guardar o banco em %s %s\n", qPrintable(guardar), qPrintable(erro));
+      return 1;
+    }
+    db = QSqlDatabase::database(kConn);
+  }
 
   // The search window reads through the host's connection, as on a workstation.
   TZQConexaoPadrao host(kConn);
@@ -129,8 +146,14 @@ int main(int argc, char** argv) {
   const QString porIndice = QStringLiteral(
       "SELECT FIRST 100 CODIGO, NOME, UNIDADE, CONCENTRACAO FROM PRODUTOS WHERE NOME COLLATE UNICODE_CI_AI STARTING WITH "
       ":TEXTO AND TIPOBRAS = 'MAT' AND FL_ATIVO = 'T' ORDER BY NOME COLLATE UNICODE_CI_AI");
+  // Both ways of reading the stock of product 1 must give its number of items.
+  zq::sql::Linhas itensDoProduto;
+  if (!zq::sql::Selecionar(db, QStringLiteral("SELECT COUNT(*) FROM ESTMOVIQUANTIDADE WHERE PRODUTO = 1"), {},
+                           &itensDoProduto, &erro))
+    return 1;
+  const double estoque = itensDoProduto.rows.value(0).value(0).toDouble();
   std::mt19937 rng(5);
-  std::vector<double> chave, tela, indice, barcode, desativacao;
+  std::vector<double> chave, tela, indice, barcode, desativacao, caminhada;
   long long linhasTela = 0, linhasIndice = 0;
   for (int r = 0; r < repeticoes; ++r) {
     const int p = 1 + static_cast<int>(rng() % produtos);
@@ -162,8 +185,11 @@ int main(int argc, char** argv) {
     }));
     desativacao.push_back(Tempo([&] {
       bool ok = false;
-      zq::produtos::GetPosicaoProdutoSubEstoque(s, 1, &ok);
-      if (!ok) std::exit(1);
+      if (zq::produtos::EstQuantidadeEmEstoque(s, 1, &ok) != estoque || !ok) std::exit(1);
+    }));
+    caminhada.push_back(Tempo([&] {
+      bool ok = false;
+      if (zq::produtos::GetPosicaoProdutoSubEstoque(s, 1, &ok).Quantidade != estoque || !ok) std::exit(1);
     }));
   }
   const double base = Mediana(chave);
@@ -179,6 +205,7 @@ int main(int argc, char** argv) {
         QStringLiteral("linhas/pesquisa %1").arg(double(linhasIndice) / repeticoes));
   linha("código de barras", barcode, true);
   linha("desativação (10.000 itens)", desativacao, true);
+  linha("posição pelos itens (10.000)", caminhada, false);
   zq::SetHost(nullptr);
   }
   zq::CloseDatabase(kConn);

@@ -24,6 +24,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cmath>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -75,22 +77,83 @@ bool Limpa(QSqlDatabase db) {
   return true;
 }
 
-double Engine(QSqlDatabase db, Resultado* r) {
+// CPU seconds (user + system) spent so far by a process: this one (0) or another.
+double Cpu(qint64 pid) {
+  if (pid == 0) {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return NAN;
+  // Fields 14 and 15 (utime, stime) follow the command name in parentheses.
+  const QByteArray linha = f.readAll();
+  const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+  return campos.size() > 12 ? (campos[11].toDouble() + campos[12].toDouble()) / double(sysconf(_SC_CLK_TCK)) : NAN;
+}
+
+// Where a whole-month run spends its time: the walks that rebuild each sub-stock's products,
+// the writing of the items and the commit of each sub-stock, and the product costs at the
+// end; the pages the attachment read, wrote and fetched; the CPU of this process and of the
+// server (pid > 0).
+struct Perfil {
+  double caminhadas = 0, itensECommit = 0, fim = 0, cpuCliente = 0, cpuServidor = NAN;
+  qint64 lidas = 0, escritas = 0, buscas = 0, buffers = 0;
+};
+
+double Engine(QSqlDatabase db, Resultado* r, qint64 pidServidor, Perfil* perfil) {
   TZQConexaoPadrao host(kConn);
   zq::SetHost(&host);
   double ms = -1;
   {
     TEstMotor est;
     QElapsedTimer t;
+    double marca = 0;  // the end of the last step seen, in ms
+    const auto passo = [&](double& fase) {
+      const double agora = t.nsecsElapsed() / 1e6;
+      fase += agora - marca;
+      marca = agora;
+    };
+    // A sub-stock's walks end with its last group; its items and commit with the sub-stock.
+    const TEstProgresso produtos = [&](int feito, int total) {
+      if (feito == total) passo(perfil->caminhadas);
+    };
+    const TEstProgresso subestoques = [&](int, int) { passo(perfil->itensECommit); };
+    const double cpuCliente = Cpu(0), cpuServidor = pidServidor ? Cpu(pidServidor) : NAN;
     t.start();
-    if (est.ReprocessaEstoque(kAno, kMes, nullptr, nullptr))
+    if (est.ReprocessaEstoque(kAno, kMes, subestoques, produtos)) {
       ms = double(t.elapsed());
-    else
+      passo(perfil->fim);
+      perfil->cpuCliente = Cpu(0) - cpuCliente;
+      if (pidServidor) perfil->cpuServidor = Cpu(pidServidor) - cpuServidor;
+    } else {
       std::fprintf(stderr, "engine: %s\n", qPrintable(est.LastError()));
+    }
   }
   zq::SetHost(nullptr);
+  {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT S.MON$PAGE_READS, S.MON$PAGE_WRITES, S.MON$PAGE_FETCHES, D.MON$PAGE_BUFFERS "
+                              "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS S ON S.MON$STAT_ID = A.MON$STAT_ID "
+                              "CROSS JOIN MON$DATABASE D WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")) &&
+        q.next()) {
+      perfil->lidas = q.value(0).toLongLong();
+      perfil->escritas = q.value(1).toLongLong();
+      perfil->buscas = q.value(2).toLongLong();
+      perfil->buffers = q.value(3).toLongLong();
+    }
+  }
   if (ms >= 0 && !Le(db, r)) return -1;
   return ms;
+}
+
+void ImprimePerfil(const Perfil& p) {
+  std::printf("    caminhadas %.1f s, itens e commits %.1f s, custos %.1f s; páginas lidas %lld, escritas %lld, "
+              "buscas %lld (cache de %lld); CPU do programa %.1f s",
+              p.caminhadas / 1000, p.itensECommit / 1000, p.fim / 1000, p.lidas, p.escritas, p.buscas, p.buffers,
+              p.cpuCliente);
+  if (!std::isnan(p.cpuServidor)) std::printf(", do servidor %.1f s", p.cpuServidor);
+  std::printf("\n");
 }
 
 // One ordered pass: the cost rule in memory, the rows written with prepared statements, the
@@ -249,8 +312,8 @@ struct Medida {
   double motor = -1, piso = -1, servidor = -1;
 };
 
-// Generates the case's month, reprocesses it through the engine embedded, measures the floor
-// on the same data, then the engine on the server over a copy of the month as generated.
+// Generates the case's month and reprocesses it through the engine embedded and on the server
+// (each over the month as generated), then measures the floor on the same data.
 bool Mede(const Caso& caso, TZQBenchServidor* fb, const QString& guardar, Medida* m) {
   const zq::test::TMesDeEstoque& p = caso.mes;
   QTemporaryDir dir;
@@ -279,42 +342,53 @@ bool Mede(const Caso& caso, TZQBenchServidor* fb, const QString& guardar, Medida
               p.subestoques, p.itens, kMes, kAno, caso.semSaldos ? ", sem saldos anteriores" : "", t.elapsed() / 1000.0);
   std::fflush(stdout);
 
+  // The engine embedded, then at once on the server over a copy of the same month (the two
+  // runs the server target compares, as close together as they can be on a shared machine),
+  // then the floor.
   if (!zq::OpenDatabase(local, {}, kConn, &erro)) return false;
-  Resultado motor, piso;
+  Resultado motor, remoto, piso;
+  Perfil perfilMotor, perfilServidor;
+  m->motor = Engine(QSqlDatabase::database(kConn), &motor, 0, &perfilMotor);
+  zq::CloseDatabase(kConn);
+  if (m->motor < 0) return false;
+  std::printf("  motor, embarcado: %.0f ms (%.1f us por item)\n", m->motor, m->motor * 1000.0 / p.itens);
+  ImprimePerfil(perfilMotor);
+  std::fflush(stdout);
+
+  if (fb) {
+    const QString nome = QStringLiteral("bench-%1.fdb").arg(p.itens) + (caso.semSaldos ? QStringLiteral("-s") : QString());
+    const QString arquivo = fb->Caminho(nome);
+    QFile::remove(arquivo);
+    QFile::copy(pristino, arquivo);
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    if (zq::OpenDatabase(fb->Alvo(nome), fb->Credenciais(), kConn, &erro)) {
+      m->servidor = Engine(QSqlDatabase::database(kConn), &remoto, fb->Pid(), &perfilServidor);
+      zq::CloseDatabase(kConn);
+    }
+    QFile::remove(arquivo);
+    if (!erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(erro));
+    if (m->servidor < 0) return false;
+    std::printf("  motor, servidor em loopback: %.0f ms (%.2f x embarcado; CPU %.2f x)\n", m->servidor,
+                m->servidor / m->motor, (perfilServidor.cpuCliente + perfilServidor.cpuServidor) / perfilMotor.cpuCliente);
+    ImprimePerfil(perfilServidor);
+    std::fflush(stdout);
+  }
+
+  if (!zq::OpenDatabase(local, {}, kConn, &erro)) return false;
   {
     QSqlDatabase db = QSqlDatabase::database(kConn);
-    m->motor = Engine(db, &motor);
-    if (m->motor < 0) return false;
-    std::printf("  motor, embarcado: %.0f ms (%.1f us por item)\n", m->motor, m->motor * 1000.0 / p.itens);
-    std::fflush(stdout);
     if (!Limpa(db)) return false;
     m->piso = Piso(db, p.produtos, p.subestoques, &piso);
-    if (m->piso < 0) return false;
-    std::printf("  piso, embarcado: %.0f ms\n", m->piso);
   }
   zq::CloseDatabase(kConn);
+  if (m->piso < 0) return false;
+  std::printf("  piso, embarcado: %.0f ms\n", m->piso);
   const bool iguais = Iguais(motor, piso, "motor x piso");
-  std::printf("  motor e piso %s\n", iguais ? "iguais" : "DIFERENTES");
+  const bool mesmos = !fb || Iguais(remoto, piso, "servidor x piso");
+  std::printf("  motor e piso %s%s\n", iguais ? "iguais" : "DIFERENTES",
+              fb ? (mesmos ? ", servidor e piso iguais" : ", servidor e piso DIFERENTES") : "");
   std::fflush(stdout);
-  if (!fb) return iguais;
-
-  const QString nome = QStringLiteral("bench-%1.fdb").arg(p.itens) + (caso.semSaldos ? QStringLiteral("-s") : QString());
-  const QString arquivo = fb->Caminho(nome);
-  QFile::remove(arquivo);
-  QFile::copy(pristino, arquivo);
-  QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                     QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
-  Resultado remoto;
-  if (zq::OpenDatabase(fb->Alvo(nome), fb->Credenciais(), kConn, &erro)) {
-    m->servidor = Engine(QSqlDatabase::database(kConn), &remoto);
-    zq::CloseDatabase(kConn);
-  }
-  QFile::remove(arquivo);
-  if (!erro.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(erro));
-  if (m->servidor < 0) return false;
-  const bool mesmos = Iguais(remoto, piso, "servidor x piso");
-  std::printf("  motor, servidor em loopback: %.0f ms (%.2f x embarcado)%s\n", m->servidor, m->servidor / m->motor,
-              mesmos ? "" : " DIFERENTE");
   return iguais && mesmos;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace zq::produtos {
 
 namespace {
@@ -25,6 +27,7 @@ const QString kRecalcula = QStringLiteral(
     "ORDER BY DATA_MOVIMENTO DESC, CODIGO DESC");
 const QString kSaldoAnterior =
     QStringLiteral("SELECT QUANTIDADE, VALOR_TOTAL, CUSTO_MEDIO FROM PP_EST_GET_SALDO_ANTERIOR(%d,%d,%d,%d)");
+const QString kQuantidades = QStringLiteral("SELECT QUANTIDADE FROM PP_EST_QUANTIDADE_SUBESTOQUES(%d,%d,%d)");
 
 TZQVerificacao umaLinha(TZQBaseServices& s, const QString& sql, const QList<std::pair<QString, QVariant>>& params,
                         QVariant* valor) {
@@ -136,6 +139,19 @@ TPosicaoProduto GetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, boo
       total = TPosicaoProduto{};
     }
   }
+  if (ok) *ok = true;
+  return total;
+}
+
+double EstQuantidadeEmEstoque(TZQBaseServices& s, int produto, bool* ok) {
+  if (ok) *ok = false;
+  const QDate hoje = QDate::currentDate();
+  auto subestoques = s.createSimpleDS(kQuantidades, {produto, hoje.year(), hoje.month()});
+  if (!subestoques->Active()) return 0;
+  // The running total restarts from zero whenever it is not above 0, as the position's does.
+  double total = 0;
+  for (subestoques->First(); !subestoques->Eof(); subestoques->Next())
+    total = std::max(total + subestoques->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat(), 0.0);
   if (ok) *ok = true;
   return total;
 }

@@ -35,6 +35,11 @@ TPosicaoProduto GetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, int
 // could not be read (the position is then zero and must not be trusted).
 TPosicaoProduto GetPosicaoProdutoSubEstoque(TZQBaseServices& s, int produto, bool* ok = nullptr);
 
+// The quantity of that position over all sub-stocks, read from the stored balances and the
+// sums of the items since (PP_EST_QUANTIDADE_SUBESTOQUES) instead of a walk through every
+// item: what the deactivation check needs. *ok false when it could not be read.
+double EstQuantidadeEmEstoque(TZQBaseServices& s, int produto, bool* ok = nullptr);
+
 // True when the barcode is a GTIN (8, 12, 13 or 14 digits) whose check digit is wrong.
 bool GtinComDigitoErrado(const QString& barcode);
 

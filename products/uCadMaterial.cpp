@@ -348,17 +348,18 @@ bool TfrmCadMaterial::possoGravarCadastro() {
     return Recusa(QStringLiteral("A data do cadastro deve ser menor ou igual a data de hoje, verifique!"),
                   QStringLiteral("Campos obrigatórios!"), edtDataCadastro);
   if (!chkAtivo->isChecked()) {
+    // Only the quantity counts here, and it is read without walking the month's items.
     bool ok = false;
-    const TPosicaoProduto p = GetPosicaoProdutoSubEstoque(Codigo(), &ok);
+    const double quantidade = zq::produtos::EstQuantidadeEmEstoque(*this, Codigo(), &ok);
     if (!ok) {
       zq::MsgInformation(NaoFoiPossivelVerificar(QStringLiteral("o estoque do produto"), LastError()), this);
       FocarCampo(chkAtivo);
       return false;
     }
-    if (p.Quantidade > 0) {
+    if (quantidade > 0) {
       zq::MsgWarning(QStringLiteral("Este %1 não pode ser desativado pois possui %2 unidade(s) em estoque, verifique!")
                          .arg(FTipo == QLatin1String("MAT") ? QStringLiteral("material") : QStringLiteral("medicamento"),
-                              FormatFloat(QStringLiteral("#,0.00"), p.Quantidade)),
+                              FormatFloat(QStringLiteral("#,0.00"), quantidade)),
                      this);
       FocarCampo(chkAtivo);
       return false;

@@ -90,10 +90,15 @@ QSize TZQTilesLeitos::sizeHint() const {
 }
 
 void TZQTilesLeitos::SetTiles(const QList<TTileLeito>& tiles) {
+  // A refresh that finds the same beds in the same states keeps the tiles as they are.
+  if (tiles == FTiles) return;
+  const bool outroTamanho = tiles.size() != FTiles.size();
   FTiles = tiles;
   FSelecionado = FTiles.isEmpty() ? -1 : 0;
-  setMinimumSize(sizeHint());
-  resize(sizeHint());
+  if (outroTamanho) {
+    setMinimumSize(sizeHint());
+    resize(sizeHint());
+  }
   update();
 }
 

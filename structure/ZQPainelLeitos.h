@@ -18,6 +18,7 @@ struct TTileLeito {
   int Leito = 0;
   QString Texto;   // "1 - JANELA"
   int Status = -1; // TStatusLeito; -1 unknown
+  bool operator==(const TTileLeito&) const = default;
 };
 
 class TZQTilesLeitos : public QWidget {

@@ -15,10 +15,10 @@ using namespace zq::estrutura;
 namespace {
 const QString kSetores = QStringLiteral("SELECT CODIGO, SETOR FROM SETORES WHERE FL_ATIVO = 'T' ORDER BY SETOR");
 // Every bed with its current status, in sector, room and bed order; the sector's alone when
-// one is chosen.
+// one is chosen (the procedure then works out that sector only).
 const QString kMapa = QStringLiteral(
     "SELECT CD_QUARTO, NM_QUARTO, CD_LEITO, CD_LEITO || ' - ' || COALESCE(NM_LEITO, '') AS CD_NM_LEITO, STATUS_ORD "
-    "FROM PP_INT_GET_STATUS_ATUAL_LEITOS %s");
+    "FROM PP_INT_GET_STATUS_ATUAL_LEITOS%s");
 constexpr int kColunas = 6;
 
 QString TextoContagem(const int* c) {
@@ -75,14 +75,16 @@ void TfrmMapaLeitos::CarregaSetores() {
   cbxSetor->setCurrentIndex(0);
 }
 
+QString TfrmMapaLeitos::ConsultaDoMapa(int setor) {
+  return Format(kMapa, {setor > 0 ? Format(QStringLiteral("(%d)"), {setor}) : QString()});
+}
+
 bool TfrmMapaLeitos::Atualiza() {
   const int setor = cbxSetor->currentData().toInt();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   zq::sql::Linhas l;
   QString erro;
-  const bool ok = zq::sql::Selecionar(
-      Connection(), Format(kMapa, {setor > 0 ? Format(QStringLiteral("WHERE CD_SETOR = %d"), {setor}) : QString()}), {},
-      &l, &erro);
+  const bool ok = zq::sql::Selecionar(Connection(), ConsultaDoMapa(setor), {}, &l, &erro);
   QApplication::restoreOverrideCursor();
   FLeitos.clear();
   std::fill(std::begin(FContagem), std::end(FContagem), 0);

@@ -33,6 +33,8 @@ class TfrmMapaLeitos : public TfrmModeloMdiChild {
 
   // Reads the statuses again (one query); false when they could not be read (told).
   bool Atualiza();
+  // That query, for one sector (> 0) or all.
+  static QString ConsultaDoMapa(int setor);
   // Beds of the chosen sector in that status (TStatusLeito) as last read.
   int Contagem(int status) const { return status >= 0 && status < 4 ? FContagem[status] : 0; }
   // The rooms shown, in order: those with a bed passing the filter.

@@ -187,7 +187,7 @@ TEST_F(Material, DeactivationLooksAtTheStockOfEverySubStock) {
 TEST_F(Material, AStockCheckThatCannotRunRefusesTheDeactivation) {
   AbreProduto(1);
   Click(form->chkAtivo);
-  sql::InjetarFalha([](const QString& s) { return s.contains(QStringLiteral("PP_EST_RECALCULA_PRODUTO")); });
+  sql::InjetarFalha([](const QString& s) { return s.contains(QStringLiteral("PP_EST_QUANTIDADE_SUBESTOQUES")); });
   Click(form->BitBtn1);
   sql::RemoverFalha();
   EXPECT_TRUE(Joined().startsWith(QStringLiteral("Não foi possível verificar o estoque do produto: "))) << Joined().toStdString();

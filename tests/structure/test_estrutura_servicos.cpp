@@ -92,6 +92,45 @@ TEST_F(EstruturaServicos, StatusOfABedAtAMomentFollowsItsHistory) {
   }
 }
 
+// The map reads a room's histories in one pass: each bed must get its own rows only, whatever
+// its neighbours hold; sectors come in order before room numbers.
+TEST_F(EstruturaServicos, TheMapGivesEveryBedOfARoomItsOwnStatusInSectorAndRoomOrder) {
+  Exec(db(), QStringLiteral("INSERT INTO SETORES (CODIGO, SETOR, INTERNAMENTO) VALUES (3, 'ALA C', 'T')"));
+  Exec(db(), QStringLiteral("INSERT INTO INT_QUARTO (CD_QUARTO, CD_TIPO_QUARTO, CD_SETOR) VALUES (90, 1, 3)"));
+  Exec(db(), QStringLiteral("INSERT INTO INT_QUARTO (CD_QUARTO, CD_TIPO_QUARTO, CD_SETOR) VALUES (150, 1, 1)"));
+  for (int leito : {7, 1, 2, 3, 4, 5, 6, 8})
+    Exec(db(), QStringLiteral("INSERT INTO INT_LEITO (CD_QUARTO, CD_LEITO, TIPO) VALUES (150, %1, 'I')").arg(leito));
+  Exec(db(), QStringLiteral("INSERT INTO INT_LEITO (CD_QUARTO, CD_LEITO, TIPO) VALUES (90, 1, 'I')"));
+  Status(90, 1, "T", "01.01.2026");
+  Status(150, 1, "T", "01.01.2026");  // 1: activated, then deactivated
+  Status(150, 1, "F", "01.02.2026");
+  // 2: never activated
+  Status(150, 3, "T", "01.01.2026");  // 3: a stay that ended
+  Internamento(150, 3, "01.02.2026 08:00", "05.02.2026 08:00");
+  Status(150, 4, "T", "01.01.2026");  // 4: an old stay and a current one
+  Internamento(150, 4, "01.01.2026 08:00", "02.01.2026 08:00");
+  Internamento(150, 4, "01.03.2026 08:00");
+  Status(150, 5, "T", "01.01.2026");  // 5: interdicted
+  Interdicao(150, 5, "01.03.2026");
+  Status(150, 6, "F", "01.01.2026");  // 6: rows at the same moment, the later key counts
+  Status(150, 6, "T", "01.01.2026");
+  Status(150, 7, "T", "20.03.2026");  // 7: activated after the moment
+  Status(150, 8, "T", "01.01.2026");  // 8: available; a stay of a bed that does not exist
+  Internamento(150, 9, "01.03.2026 08:00");
+  const QList<QVariantList> mapa = Rows(
+      QStringLiteral("SELECT CD_SETOR, CD_QUARTO, CD_LEITO, STATUS_ORD FROM PP_INT_GET_MAPA_LEITOS('10.03.2026 12:00')"));
+  QStringList linhas;
+  for (const QVariantList& r : mapa)
+    linhas << QStringLiteral("%1/%2/%3=%4").arg(r[0].toInt()).arg(r[1].toInt()).arg(r[2].toInt()).arg(r[3].toInt());
+  EXPECT_EQ(linhas, (QStringList{QStringLiteral("1/101/1=3"), QStringLiteral("1/101/2=3"), QStringLiteral("1/101/3=3"),
+                                 QStringLiteral("1/150/1=2"), QStringLiteral("1/150/2=2"), QStringLiteral("1/150/3=3"),
+                                 QStringLiteral("1/150/4=0"), QStringLiteral("1/150/5=1"), QStringLiteral("1/150/6=3"),
+                                 QStringLiteral("1/150/7=2"), QStringLiteral("1/150/8=3"), QStringLiteral("3/90/1=3")}));
+  // One bed asked alone gets the same answer.
+  for (const auto& [leito, status] : std::initializer_list<std::pair<int, int>>{{4, slOcupado}, {6, slDisponivel}, {7, slInativo}})
+    EXPECT_EQ(s.GetStatusLeito(150, leito, Em("10.03.2026 12:00")), status) << leito;
+}
+
 TEST_F(EstruturaServicos, ActivationWritesOnlyChangesAndAnOccupiedBedStaysActive) {
   const auto linhas = [&] {
     return Count(QStringLiteral("SELECT COUNT(*) FROM INT_STATUS_LEITOS WHERE CD_QUARTO = 101 AND CD_LEITO = 1"));
