@@ -35,10 +35,11 @@ struct DbCredentials {
 // database access; calling it again does nothing.
 void PrepareFirebirdEnvironment();
 
-// Page cache recorded in the header of the databases CreateDatabase makes: 32,768 pages of
-// 8 KB (256 MB). It takes precedence over the server's DefaultDbCachePages (firebird.conf);
-// `gfix -buffers N` changes it for a database.
-constexpr int kPaginasDeCache = 32768;
+// Page cache recorded in the header of the databases CreateDatabase makes: 24,576 pages of
+// 8 KB (192 MB), enough for a month's reprocessing of a million items while an embedded
+// workstation scrolling a million-row table stays near 250 MB. It takes precedence over the
+// server's DefaultDbCachePages (firebird.conf); `gfix -buffers N` changes it for a database.
+constexpr int kPaginasDeCache = 24576;
 
 // Creates an empty UTF8 database (page size 8192, kPaginasDeCache pages of cache). Refuses
 // when an embedded file exists.
