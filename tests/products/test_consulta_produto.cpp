@@ -14,7 +14,10 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QtMath>
+#include <cmath>
 #include <QTreeView>
 
 using namespace zq;
@@ -191,6 +194,36 @@ TEST_F(Consumo, TheScreenShowsTheAverageAndTheTwelveMonthChart) {
   EXPECT_EQ(meses.last(), QDate::currentDate().toString(QStringLiteral("MM/yy")));
 }
 
+// At the window's first size: twelve month labels, each within its bar's width and in the
+// space under the plot, and every tab title whole.
+TEST_F(Consumo, AtItsFirstSizeTheChartShowsEveryMonthAndEveryTabTitleIsWhole) {
+  Movimento("EAC", 1, 0, 1, 50, 100, InicioDoMes(11));
+  Movimento("SPA", 1, 1, 0, 4, 0, InicioDoMes(10));
+  auto* form = AbreNoProduto(1);
+  form->pgcConsulta->setCurrentWidget(form->pgcEstoque);
+  form->pgcEstoque->setCurrentIndex(3);
+  Settle();
+  for (QTabWidget* abas : {form->pgcConsulta, form->pgcEstoque}) {
+    const QTabBar* barra = abas->tabBar();
+    for (int i = 0; i < barra->count(); ++i)
+      EXPECT_TRUE(barra->rect().contains(barra->tabRect(i))) << barra->tabText(i).toStdString();
+  }
+  QChart* grafico = form->chtConsumo->chart();
+  auto* meses = qobject_cast<QBarCategoryAxis*>(grafico->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(meses, nullptr);
+  ASSERT_EQ(meses->count(), 12);
+  const QFontMetricsF fm(meses->labelsFont());
+  const double angulo = qDegreesToRadians(double(meses->labelsAngle()));
+  const double porMes = grafico->plotArea().width() / meses->count();
+  const double abaixo = grafico->size().height() - grafico->plotArea().bottom();
+  for (const QString& mes : meses->categories()) {
+    SCOPED_TRACE(mes.toStdString());
+    const double largura = fm.horizontalAdvance(mes), altura = fm.height();
+    EXPECT_LE(std::abs(std::cos(angulo)) * largura + std::abs(std::sin(angulo)) * altura, porMes);
+    EXPECT_LE(std::abs(std::sin(angulo)) * largura + std::abs(std::cos(angulo)) * altura, abaixo);
+  }
+}
+
 // ---- The screen ---------------------------------------------------------------------------
 
 TEST(ConsultaTextos, EveryOperationCodeHasATextAndNoDayGivesNoAverage) {
@@ -350,6 +383,14 @@ TEST_F(Consulta, AnUnknownCodeIsRefusedAndClearsWhatWasShown) {
   EXPECT_EQ(form->lblSaldoQuantidade->text(), QStringLiteral("0,00"));
   EXPECT_FALSE(form->rbAtivoSim->isChecked());
   EXPECT_FALSE(form->rbAtivoNao->isChecked());
+}
+
+// From the product's data, Alt with the letter of "Produto:" goes back to the product.
+TEST_F(Consulta, TheProductLabelsMnemonicReachesTheProduct) {
+  auto* form = AbreNoProduto(1);
+  Focus(form->btnConsultar);
+  ASSERT_TRUE(PressLabelMnemonic(form->ZQLkpCODIGO)) << "no label names the product with a mnemonic";
+  EXPECT_EQ(Focused(), form->ZQLkpCODIGO);
 }
 
 TEST_F(Consulta, VisualizarProdutoShowsOneProductAndLocksTheChoice) {
