@@ -382,6 +382,8 @@ void TfrmConsultaDadosProduto::Consultar() {
     MostraConsumo();
     MostraEntradas();
     MostraGrafico();
+    // Few rows: codes, quantities, dates and names read whole.
+    for (TZQDBGrid* g : {grdEstoque, grdUltimasCompras}) g->resizeColumnsToContents();
   }
   if (!falha.isEmpty())
     zq::MsgWarning(QStringLiteral("Não foi possível consultar todos os dados do produto %1: %2")

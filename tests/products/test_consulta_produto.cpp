@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtMath>
@@ -383,6 +385,31 @@ TEST_F(Consulta, AnUnknownCodeIsRefusedAndClearsWhatWasShown) {
   EXPECT_EQ(form->lblSaldoQuantidade->text(), QStringLiteral("0,00"));
   EXPECT_FALSE(form->rbAtivoSim->isChecked());
   EXPECT_FALSE(form->rbAtivoNao->isChecked());
+}
+
+// The stock and purchase grids show each title and value whole.
+TEST_F(Consulta, TheStockAndPurchaseGridsShowTheirTitlesAndValuesWhole) {
+  Exec(db(), QStringLiteral("UPDATE FORNECED SET FORNECEDOR = 'DISTRIBUIDORA SÃO JOÃO DE MEDICAMENTOS' WHERE REGISTRO = 10"));
+  Exec(db(), QStringLiteral("UPDATE ESTSUBESTOQUE SET DESCRICAO = 'POSTO DE ENFERMAGEM 2º ANDAR' WHERE CODIGO = 1"));
+  Nota(1, 1200, 26400, 10, QDate::currentDate());
+  auto* form = AbreNoProduto(1);
+  form->pgcConsulta->setCurrentWidget(form->pgcEstoque);
+  for (TZQDBGrid* g : {form->grdEstoque, form->grdUltimasCompras}) {
+    form->pgcEstoque->setCurrentWidget(g->parentWidget());
+    Settle();
+    ASSERT_GT(g->DataSet()->RecordCount(), 0);
+    const int margens = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+      const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
+      const int margemTitulo = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+      EXPECT_LE(g->horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + margemTitulo, g->columnWidth(c))
+          << titulo.toStdString();
+      for (int i = 0; i < g->DataSet()->RecordCount(); ++i) {
+        const QString texto = g->CellText(i, g->FieldOf(c));
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(texto) + margens, g->columnWidth(c)) << texto.toStdString();
+      }
+    }
+  }
 }
 
 // From the product's data, Alt with the letter of "Produto:" goes back to the product.
