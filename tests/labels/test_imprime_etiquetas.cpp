@@ -327,8 +327,15 @@ TEST_F(ImprimeEtiquetas, PrintsEachLotsOwnUnitsInItsRangeWithTheLotTextBound) {
     EXPECT_GT(escuros(QRect(8 + 64, 8, 96, 12)), 20);                       // first label's product
     EXPECT_GT(escuros(QRect(8 + 64, 8 + 6 * 152 + 60, 100, 20)), 200);      // barcode of the last row
     EXPECT_GT(escuros(QRect(8 + 574, 8 + 6 * 152, 96, 12)), 20);           // third label of the last row
-    for (QPushButton* b : janela->findChildren<QPushButton*>())
-      if (b->text() == QLatin1String("Fechar")) b->click();
+    // Each button reached by its own letter; "Fechar" closes.
+    QPushButton* fechar = nullptr;
+    for (QPushButton* b : janela->findChildren<QPushButton*>()) {
+      EXPECT_FALSE(QKeySequence::mnemonic(b->text()).isEmpty()) << b->text().toStdString();
+      if (QString(b->text()).remove(u'&') == QLatin1String("Fechar")) fechar = b;
+    }
+    ASSERT_NE(fechar, nullptr);
+    fechar->click();
+    EXPECT_FALSE(janela->isVisible());
   });
   Click(t->btnVisualizar);
   EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("Visualização das etiquetas")});
