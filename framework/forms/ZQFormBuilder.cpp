@@ -1,6 +1,7 @@
 #include "ZQFormBuilder.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TZQFormBuilder::TZQFormBuilder(QWidget* area, TZQDataSet* dataSet)
@@ -33,7 +34,11 @@ QWidget* TZQFormBuilder::Add(QWidget* control, QLabel* label, int chars) {
   QHBoxLayout* r = row();
   auto* cell = new QVBoxLayout;
   cell->setSpacing(2);
-  if (label) cell->addWidget(label);
+  if (label) {
+    cell->addWidget(label);
+    // The caption names the control: its mnemonic reaches it.
+    if (!label->buddy() && control->focusPolicy() != Qt::NoFocus) label->setBuddy(control);
+  }
   cell->addWidget(control);
   cell->addStretch(0);
   fixWidth(control, chars);

@@ -412,12 +412,15 @@ TEST_F(Consulta, TheStockAndPurchaseGridsShowTheirTitlesAndValuesWhole) {
   }
 }
 
-// From the product's data, Alt with the letter of "Produto:" goes back to the product.
-TEST_F(Consulta, TheProductLabelsMnemonicReachesTheProduct) {
+// Alt with the letter of "Produto:" and of "Princípio Ativo:" reaches the product and the
+// grid of principles.
+TEST_F(Consulta, TheMnemonicsOfTheLabelsReachTheirControls) {
   auto* form = AbreNoProduto(1);
-  Focus(form->btnConsultar);
-  ASSERT_TRUE(PressLabelMnemonic(form->ZQLkpCODIGO)) << "no label names the product with a mnemonic";
-  EXPECT_EQ(Focused(), form->ZQLkpCODIGO);
+  for (QWidget* controle : std::initializer_list<QWidget*>{form->ZQLkpCODIGO, form->grdPrincipios}) {
+    Focus(form->btnConsultar);
+    ASSERT_TRUE(PressLabelMnemonic(controle)) << "no label names " << controle->metaObject()->className();
+    EXPECT_EQ(Focused(), controle);
+  }
 }
 
 TEST_F(Consulta, VisualizarProdutoShowsOneProductAndLocksTheChoice) {
