@@ -218,6 +218,11 @@ TfrmConsultaDadosProduto::TfrmConsultaDadosProduto(QWidget* AOwner) : TfrmModelo
       style.text = TZQBaseServices::FormatCurrency(ZQDsValoresProdutos->RowValue(row, field).toDouble());
     }
   };
+  // The method column as wide as the longest method's text.
+  int metodo = 0;
+  for (int t = 0; t <= 5; ++t)
+    metodo = std::max(metodo, ZQDBGrdValoresProdutos->fontMetrics().horizontalAdvance(Motor().TipoCalculoVendaProduto(t).Descricao));
+  ZQDBGrdValoresProdutos->setColumnWidth(ZQDBGrdValoresProdutos->ColumnOf(QStringLiteral("METODO_CALCULO")), metodo + 16);
 
   // ---- "Posição atual no estoque" ------------------------------------------------------
   pgcEstoque = new QTabWidget;

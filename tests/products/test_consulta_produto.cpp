@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QHeaderView>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -387,15 +388,18 @@ TEST_F(Consulta, AnUnknownCodeIsRefusedAndClearsWhatWasShown) {
   EXPECT_FALSE(form->rbAtivoNao->isChecked());
 }
 
-// The stock and purchase grids show each title and value whole.
-TEST_F(Consulta, TheStockAndPurchaseGridsShowTheirTitlesAndValuesWhole) {
+// The price, stock and purchase grids show each title and value whole.
+TEST_F(Consulta, ThePriceStockAndPurchaseGridsShowTheirTitlesAndValuesWhole) {
+  Exec(db(), QStringLiteral("INSERT INTO FAT_CONF_PRODUTO_PRECO (CD_PRODUTO, CD_CONVENIO, METODO_CALCULO, "
+                            "PERCENTUAL_VENDA, VALOR) VALUES (1, 901, '2', 35, 3.375)"));
   Exec(db(), QStringLiteral("UPDATE FORNECED SET FORNECEDOR = 'DISTRIBUIDORA SÃO JOÃO DE MEDICAMENTOS' WHERE REGISTRO = 10"));
   Exec(db(), QStringLiteral("UPDATE ESTSUBESTOQUE SET DESCRICAO = 'POSTO DE ENFERMAGEM 2º ANDAR' WHERE CODIGO = 1"));
   Nota(1, 1200, 26400, 10, QDate::currentDate());
   auto* form = AbreNoProduto(1);
-  form->pgcConsulta->setCurrentWidget(form->pgcEstoque);
-  for (TZQDBGrid* g : {form->grdEstoque, form->grdUltimasCompras}) {
-    form->pgcEstoque->setCurrentWidget(g->parentWidget());
+  for (TZQDBGrid* g : {form->ZQDBGrdValoresProdutos, form->grdEstoque, form->grdUltimasCompras}) {
+    // Its tab shown.
+    for (QWidget* w = g; w && w != form; w = w->parentWidget())
+      if (auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget())) pilha->setCurrentWidget(w);
     Settle();
     ASSERT_GT(g->DataSet()->RecordCount(), 0);
     const int margens = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
