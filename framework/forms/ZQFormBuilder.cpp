@@ -141,6 +141,12 @@ TZQDBGrid* TZQFormBuilder::Grade(TZQDataSet* rows, const QList<TZQGridColumn>& c
   g->SetDataSet(rows);
   g->SetColumns(columns);
   Add(g, nullptr, 0);
+  // The grid takes the height the window has to spare: its row among the rows, the grid in
+  // its cell.
+  FRows->setStretchFactor(FRow, 1);
+  FRows->setStretch(FRows->count() - 1, 0);
+  for (int i = 0; i < FRow->count(); ++i)
+    if (auto* cell = qobject_cast<QBoxLayout*>(FRow->itemAt(i)->layout())) cell->setStretchFactor(g, 1);
   return g;
 }
 

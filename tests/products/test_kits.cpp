@@ -252,6 +252,14 @@ TEST_F(Kits, CtrlEnterOnTheProductGoesToSave) {
   EXPECT_EQ(Joined(), QString());
 }
 
+// The item list takes the height the window gains.
+TEST_F(Kits, TheItemListGrowsWithTheWindow) {
+  const int antes = form->grdItens->height();
+  form->resize(form->width(), form->height() + 200);
+  Settle();
+  EXPECT_GE(form->grdItens->height(), antes + 190);
+}
+
 // A kit typed by the keyboard alone: Enter moves from field to field (the "Ativo" box too),
 // each product joins the list on Enter after its quantity, Ctrl+Enter goes to save.
 TEST_F(Kits, AKitIsTypedWithEnterFromFieldToField) {
