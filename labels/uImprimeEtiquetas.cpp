@@ -1,5 +1,6 @@
 #include "uImprimeEtiquetas.h"
 
+#include "forms/ZQAparencia.h"
 #include "forms/ZQDBGrid.h"
 #include "forms/ZQDialogs.h"
 #include "forms/ZQModal.h"
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,9 +196,13 @@ TfrmImprimeEtiquetas::TfrmImprimeEtiquetas(QWidget* AOwner) : TfrmModeloFormMate
   for (QLineEdit* e : {ZQEdtNR_INICIAL, ZQEdtNR_FINAL}) e->setValidator(digitos);
   btnConfirmaQuantidade = new QPushButton(QStringLiteral("Confirmar"), pnlQuantidade);
   btnCancelaQuantidade = new QPushButton(QStringLiteral("Cancelar"), pnlQuantidade);
-  faixa->addWidget(new QLabel(QStringLiteral("Nr. Inicial:"), pnlQuantidade));
+  auto* rotuloInicial = new QLabel(QStringLiteral("Nr. Inicial:"), pnlQuantidade);
+  auto* rotuloFinal = new QLabel(QStringLiteral("Nr. Final:"), pnlQuantidade);
+  rotuloInicial->setBuddy(ZQEdtNR_INICIAL);
+  rotuloFinal->setBuddy(ZQEdtNR_FINAL);
+  faixa->addWidget(rotuloInicial);
   faixa->addWidget(ZQEdtNR_INICIAL);
-  faixa->addWidget(new QLabel(QStringLiteral("Nr. Final:"), pnlQuantidade));
+  faixa->addWidget(rotuloFinal);
   faixa->addWidget(ZQEdtNR_FINAL);
   faixa->addWidget(btnConfirmaQuantidade);
   faixa->addWidget(btnCancelaQuantidade);
@@ -243,6 +249,10 @@ void TfrmImprimeEtiquetas::LoadData(int Control) {
                             Faixa(inicial, final)});
   }
   cdsItens->First();
+  // Lot, expiry and range whole; the product's name keeps the width it was given.
+  for (const QString& campo : {QStringLiteral("CD_PRODUTO"), QStringLiteral("CONCENTRACAO"), QStringLiteral("NM_LOTE"),
+                               QStringLiteral("DT_LOTE"), QStringLiteral("NR_INICIAL_FINAL")})
+    ZQDBGrdItens->resizeColumnToContents(ZQDBGrdItens->ColumnOf(campo));
   AtualizaTotal();
 }
 
@@ -279,9 +289,12 @@ void TfrmImprimeEtiquetas::ZQDBGrdItensCellClick(int row, const QString& field) 
 
 void TfrmImprimeEtiquetas::SetPanelQuantidade(bool visible) {
   pnlQuantidade->setVisible(visible);
-  ZQDBGrdItens->setEnabled(!visible);
-  pnlRodape->setEnabled(!visible);
-  if (visible) ZQEdtNR_INICIAL->setFocus();
+  // While a range is typed the row it belongs to stays: no other row, entry or print.
+  for (QWidget* w : std::initializer_list<QWidget*>{ZQDBGrdItens, pnlRodape, ZQEdtEntrada, btnCarregar})
+    w->setEnabled(!visible);
+  if (!visible) return;
+  zq::DistribuiAtalhos(this);  // the panel was hidden when the window first showed
+  ZQEdtNR_INICIAL->setFocus();
 }
 
 void TfrmImprimeEtiquetas::Alterarimpresso1Click() {
@@ -485,6 +498,7 @@ void TfrmImprimeEtiquetas::btnVisualizarClick() {
     else
       zq::MsgWarning(erro, &janela);
   });
+  zq::DistribuiAtalhos(&janela);
   zq::RunModal(&janela);
 }
 
@@ -547,6 +561,15 @@ void TfrmImprimeEtiquetas::btnImprimirClick() {
 }
 
 void TfrmImprimeEtiquetas::FormClose() { cdsItens->Close(); }
+
+void TfrmImprimeEtiquetas::keyPressEvent(QKeyEvent* event) {
+  // Esc in the range panel leaves the panel, not the screen.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && pnlQuantidade->isVisible()) {
+    btnCancelaQuantidadeClick();
+    return;
+  }
+  TfrmModeloFormMateriais::keyPressEvent(event);
+}
 
 void TfrmImprimeEtiquetas::closeEvent(QCloseEvent* event) {
   // The pause after the printer reset keeps the window painting: it stays open meanwhile.

@@ -83,6 +83,7 @@ class TfrmImprimeEtiquetas : public TfrmModeloFormMateriais {
   QPushButton* btnImprimir = nullptr;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -143,7 +143,8 @@ TfrmConsultaDadosProduto::TfrmConsultaDadosProduto(QWidget* AOwner) : TfrmModelo
   ZQLkpCODIGO->CommandText = kProdutoLookup;
   ZQLkpCODIGO->ResultField = QStringLiteral("NOME");
   ZQLkpCODIGO->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), ZQLkpCODIGO));
-  bt.Add(ZQLkpCODIGO, new QLabel(QStringLiteral("Produto:")), 10);
+  ZQLkpCODIGO->SetLabelCaption(QStringLiteral("Produto:"));
+  bt.Add(ZQLkpCODIGO, ZQLkpCODIGO->Label(), 10);
   bt.Add(ZQLkpCODIGO->Display());
   btnConsultar = new QPushButton(QStringLiteral("Consultar"));
   topo->addWidget(btnConsultar, 0, Qt::AlignBottom);
@@ -217,9 +218,17 @@ TfrmConsultaDadosProduto::TfrmConsultaDadosProduto(QWidget* AOwner) : TfrmModelo
       style.text = TZQBaseServices::FormatCurrency(ZQDsValoresProdutos->RowValue(row, field).toDouble());
     }
   };
+  // The method column as wide as the longest method's text.
+  int metodo = 0;
+  for (int t = 0; t <= 5; ++t)
+    metodo = std::max(metodo, ZQDBGrdValoresProdutos->fontMetrics().horizontalAdvance(Motor().TipoCalculoVendaProduto(t).Descricao));
+  ZQDBGrdValoresProdutos->setColumnWidth(ZQDBGrdValoresProdutos->ColumnOf(QStringLiteral("METODO_CALCULO")), metodo + 16);
 
   // ---- "Posição atual no estoque" ------------------------------------------------------
   pgcEstoque = new QTabWidget;
+  // Every tab title whole: the window is made wide enough rather than scrolling the titles.
+  pgcEstoque->setUsesScrollButtons(false);
+  pgcEstoque->setElideMode(Qt::ElideNone);
   pgcConsulta->addTab(pgcEstoque, QStringLiteral("Posição atual no estoque"));
   connect(pgcConsulta, &QTabWidget::currentChanged, this, [this](int i) {
     if (pgcConsulta->widget(i) == pgcEstoque) TabSheet2Show();
@@ -378,6 +387,8 @@ void TfrmConsultaDadosProduto::Consultar() {
     MostraConsumo();
     MostraEntradas();
     MostraGrafico();
+    // Few rows: codes, quantities, dates and names read whole.
+    for (TZQDBGrid* g : {grdEstoque, grdUltimasCompras}) g->resizeColumnsToContents();
   }
   if (!falha.isEmpty())
     zq::MsgWarning(QStringLiteral("Não foi possível consultar todos os dados do produto %1: %2")
@@ -507,11 +518,14 @@ void TfrmConsultaDadosProduto::MostraGrafico() {
   grafico->addSeries(serie);
   auto* eixoMeses = new QBarCategoryAxis;
   eixoMeses->append(meses);
+  // Twelve months side by side leave a bar too narrow for "mm/aa": the labels stand upright.
+  eixoMeses->setLabelsAngle(-90);
   grafico->addAxis(eixoMeses, Qt::AlignBottom);
   serie->attachAxis(eixoMeses);
   auto* eixoQuantidade = new QValueAxis;
-  eixoQuantidade->setRange(0, maior > 0 ? maior * 1.1 : 1);
+  eixoQuantidade->setRange(0, std::max(maior * 1.1, 5.0));
   eixoQuantidade->setLabelFormat(QStringLiteral("%.0f"));
+  eixoQuantidade->applyNiceNumbers();
   grafico->addAxis(eixoQuantidade, Qt::AlignLeft);
   serie->attachAxis(eixoQuantidade);
 }

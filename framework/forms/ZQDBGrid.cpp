@@ -231,19 +231,39 @@ void TZQDBGrid::SetDataSet(TZQDataSet* ds) {
   if (ds) SetConsulta(nullptr);
   FDataSet = ds;
   if (ds) {
-    connect(ds, &TZQDataSet::rowsChanged, this, [this] {
-      FModel->Reset();
-      syncCurrent();
-    });
-    connect(ds, &TZQDataSet::stateChanged, this, [this] {
-      FModel->Reset();
-      syncCurrent();
-    });
+    connect(ds, &TZQDataSet::rowsChanged, this, [this] { recarrega(); });
+    connect(ds, &TZQDataSet::stateChanged, this, [this] { recarrega(); });
     connect(ds, &TZQDataSet::recordChanged, this, [this] { syncCurrent(); });
     connect(ds, &TZQDataSet::fieldChanged, this, [this] { FModel->RowChanged(FDataSet->RecNo()); });
   }
   FModel->Reset();
   syncCurrent();
+}
+
+void TZQDBGrid::recarrega() {
+  // A value typed into a cell is posted while its editor is still open: rebuilding the rows
+  // then would delete the focused editor (and leave nothing focused).
+  if (state() == EditingState) {
+    if (!FRecargaPendente) {
+      FRecargaPendente = true;
+      QMetaObject::invokeMethod(this, [this] {
+        FRecargaPendente = false;
+        recarrega();
+      }, Qt::QueuedConnection);
+    }
+    return;
+  }
+  FModel->Reset();
+  syncCurrent();
+}
+
+void TZQDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableView::closeEditor(editor, hint);
+  // Enter ends the typing and moves on, as it does outside the editor.
+  if (EnterNextRow && hint == QAbstractItemDelegate::SubmitModelCache) {
+    const int row = currentIndex().row() + 1;
+    if (row < FModel->rowCount()) setCurrentIndex(FModel->index(row, currentIndex().column()));
+  }
 }
 
 void TZQDBGrid::syncCurrent() {

@@ -122,9 +122,12 @@ class TZQDBGrid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   friend class TZQGridModel;
+  // The rows read again from the dataset: at once, or once a cell's open editor has closed.
+  void recarrega();
   QList<TZQGridColumn> visibleColumns() const;
   TZQCellStyle styleOf(int row, const QString& field) const;
   QString valueText(int row, const TZQGridColumn& c) const;
@@ -136,4 +139,5 @@ class TZQDBGrid : public QTableView {
   TZQGridModel* FModel;
   bool FDescending = false;
   bool FSyncing = false;
+  bool FRecargaPendente = false;
 };

@@ -1,6 +1,7 @@
 #include "ZQFormBuilder.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TZQFormBuilder::TZQFormBuilder(QWidget* area, TZQDataSet* dataSet)
@@ -33,7 +34,11 @@ QWidget* TZQFormBuilder::Add(QWidget* control, QLabel* label, int chars) {
   QHBoxLayout* r = row();
   auto* cell = new QVBoxLayout;
   cell->setSpacing(2);
-  if (label) cell->addWidget(label);
+  if (label) {
+    cell->addWidget(label);
+    // The caption names the control: its mnemonic reaches it.
+    if (!label->buddy() && control->focusPolicy() != Qt::NoFocus) label->setBuddy(control);
+  }
   cell->addWidget(control);
   cell->addStretch(0);
   fixWidth(control, chars);
@@ -136,6 +141,12 @@ TZQDBGrid* TZQFormBuilder::Grade(TZQDataSet* rows, const QList<TZQGridColumn>& c
   g->SetDataSet(rows);
   g->SetColumns(columns);
   Add(g, nullptr, 0);
+  // The grid takes the height the window has to spare: its row among the rows, the grid in
+  // its cell.
+  FRows->setStretchFactor(FRow, 1);
+  FRows->setStretch(FRows->count() - 1, 0);
+  for (int i = 0; i < FRow->count(); ++i)
+    if (auto* cell = qobject_cast<QBoxLayout*>(FRow->itemAt(i)->layout())) cell->setStretchFactor(g, 1);
   return g;
 }
 

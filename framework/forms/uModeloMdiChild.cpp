@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace {
@@ -87,7 +89,9 @@ void TfrmModeloMdiChild::keyPressEvent(QKeyEvent* e) {
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   if (enter && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     QWidget* f = focusWidget();
-    if (f && isAncestorOf(f) && !qobject_cast<QAbstractButton*>(f)) {
+    // A push button keeps Enter; a check box or radio button is a field like the others.
+    const bool botao = qobject_cast<QAbstractButton*>(f) && !qobject_cast<QCheckBox*>(f) && !qobject_cast<QRadioButton*>(f);
+    if (f && isAncestorOf(f) && !botao) {
       focusNextChild();
       return;
     }

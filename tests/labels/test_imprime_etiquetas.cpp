@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -239,6 +241,57 @@ TEST_F(ImprimeEtiquetas, RangesOutsideTheLotOrInvertedAreRefusedAndChangeNothing
   EXPECT_EQ(t->ZQEdtNR_FINAL->text(), QStringLiteral("130"));
 }
 
+// The range panel by the keyboard: Alt with the letter of each label reaches its number, the
+// panel's buttons have theirs, the entry cannot be changed under it, and Esc closes the panel
+// only.
+TEST_F(ImprimeEtiquetas, TheRangePanelIsUsedByTheKeyboardAndEscLeavesOnlyThePanel) {
+  auto* t = Abre();
+  t->cdsItens->SetRecNo(Linha(t, QStringLiteral("L1")));
+  t->Alterarimpresso1->trigger();
+  Settle();
+  ASSERT_EQ(Focused(), t->ZQEdtNR_INICIAL);
+  ASSERT_TRUE(PressLabelMnemonic(t->ZQEdtNR_FINAL)) << "\"Nr. Final:\" names no field";
+  EXPECT_EQ(Focused(), t->ZQEdtNR_FINAL);
+  ASSERT_TRUE(PressLabelMnemonic(t->ZQEdtNR_INICIAL)) << "\"Nr. Inicial:\" names no field";
+  EXPECT_EQ(Focused(), t->ZQEdtNR_INICIAL);
+  for (QPushButton* b : {t->btnConfirmaQuantidade, t->btnCancelaQuantidade})
+    EXPECT_FALSE(QKeySequence::mnemonic(b->text()).isEmpty()) << b->text().toStdString();
+  EXPECT_FALSE(t->ZQEdtEntrada->isEnabled());
+  EXPECT_FALSE(t->btnCarregar->isEnabled());
+
+  Type(t->ZQEdtNR_INICIAL, QStringLiteral("105"));
+  PressEsc(t->ZQEdtNR_INICIAL);
+  EXPECT_TRUE(t->isVisible());
+  EXPECT_FALSE(t->pnlQuantidade->isVisible());
+  EXPECT_TRUE(t->ZQDBGrdItens->isEnabled());
+  EXPECT_TRUE(t->ZQEdtEntrada->isEnabled());
+  EXPECT_EQ(t->cdsItens->FieldByName(QStringLiteral("NR_INICIAL_FINAL"))->AsString(), QStringLiteral("101 à 130"));
+  EXPECT_EQ(dialogs.Count(), 0);
+}
+
+// Lot, expiry and range of every lot read whole in the grid, with barcode numbers as long as
+// the demo's.
+TEST_F(ImprimeEtiquetas, TheGridShowsEachLotsExpiryAndRangeWhole) {
+  Exec(db(), QStringLiteral("INSERT INTO EST_LOTE_ESTOQUE (CD_PRODUTO, LOTE, VALIDADE, CONTROL, CD_USUARIO_FRACAO, "
+                            "QUANTIDADE) VALUES (1, 'DP2503-AB', '24.12.2027', 500, 1, 2)"));
+  Exec(db(), QStringLiteral("INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_PRODUTO, CONTROL, LOTE, CD_SUBESTOQUE) "
+                            "VALUES (900037, 1, 500, 'DP2503-AB', 1)"));
+  Exec(db(), QStringLiteral("INSERT INTO EST_LOTE_ESTOQUE_ITENS (CD_BARCODE, CD_PRODUTO, CONTROL, LOTE, CD_SUBESTOQUE) "
+                            "VALUES (900066, 1, 500, 'DP2503-AB', 1)"));
+  auto* t = Abre();
+  TZQDBGrid* g = t->ZQDBGrdItens;
+  ASSERT_EQ(t->cdsItens->RecordCount(), 4);
+  // What the style takes from each side of a cell before it elides the text.
+  const int margens = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+  for (const char* campo : {"NM_LOTE", "DT_LOTE", "NR_INICIAL_FINAL", "CONCENTRACAO"}) {
+    const int coluna = g->ColumnOf(QString::fromLatin1(campo));
+    for (int i = 0; i < t->cdsItens->RecordCount(); ++i) {
+      const QString texto = g->CellText(i, QString::fromLatin1(campo));
+      EXPECT_LE(g->fontMetrics().horizontalAdvance(texto) + margens, g->columnWidth(coluna)) << texto.toStdString();
+    }
+  }
+}
+
 TEST_F(ImprimeEtiquetas, PrintsEachLotsOwnUnitsInItsRangeWithTheLotTextBound) {
   auto* t = Abre();
   ClicaImprimir(t, QStringLiteral("X"));  // product 2 left out
@@ -274,8 +327,15 @@ TEST_F(ImprimeEtiquetas, PrintsEachLotsOwnUnitsInItsRangeWithTheLotTextBound) {
     EXPECT_GT(escuros(QRect(8 + 64, 8, 96, 12)), 20);                       // first label's product
     EXPECT_GT(escuros(QRect(8 + 64, 8 + 6 * 152 + 60, 100, 20)), 200);      // barcode of the last row
     EXPECT_GT(escuros(QRect(8 + 574, 8 + 6 * 152, 96, 12)), 20);           // third label of the last row
-    for (QPushButton* b : janela->findChildren<QPushButton*>())
-      if (b->text() == QLatin1String("Fechar")) b->click();
+    // Each button reached by its own letter; "Fechar" closes.
+    QPushButton* fechar = nullptr;
+    for (QPushButton* b : janela->findChildren<QPushButton*>()) {
+      EXPECT_FALSE(QKeySequence::mnemonic(b->text()).isEmpty()) << b->text().toStdString();
+      if (QString(b->text()).remove(u'&') == QLatin1String("Fechar")) fechar = b;
+    }
+    ASSERT_NE(fechar, nullptr);
+    fechar->click();
+    EXPECT_FALSE(janela->isVisible());
   });
   Click(t->btnVisualizar);
   EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("Visualização das etiquetas")});

@@ -14,7 +14,13 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QHeaderView>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QtMath>
+#include <cmath>
 #include <QTreeView>
 
 using namespace zq;
@@ -191,6 +197,36 @@ TEST_F(Consumo, TheScreenShowsTheAverageAndTheTwelveMonthChart) {
   EXPECT_EQ(meses.last(), QDate::currentDate().toString(QStringLiteral("MM/yy")));
 }
 
+// At the window's first size: twelve month labels, each within its bar's width and in the
+// space under the plot, and every tab title whole.
+TEST_F(Consumo, AtItsFirstSizeTheChartShowsEveryMonthAndEveryTabTitleIsWhole) {
+  Movimento("EAC", 1, 0, 1, 50, 100, InicioDoMes(11));
+  Movimento("SPA", 1, 1, 0, 4, 0, InicioDoMes(10));
+  auto* form = AbreNoProduto(1);
+  form->pgcConsulta->setCurrentWidget(form->pgcEstoque);
+  form->pgcEstoque->setCurrentIndex(3);
+  Settle();
+  for (QTabWidget* abas : {form->pgcConsulta, form->pgcEstoque}) {
+    const QTabBar* barra = abas->tabBar();
+    for (int i = 0; i < barra->count(); ++i)
+      EXPECT_TRUE(barra->rect().contains(barra->tabRect(i))) << barra->tabText(i).toStdString();
+  }
+  QChart* grafico = form->chtConsumo->chart();
+  auto* meses = qobject_cast<QBarCategoryAxis*>(grafico->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(meses, nullptr);
+  ASSERT_EQ(meses->count(), 12);
+  const QFontMetricsF fm(meses->labelsFont());
+  const double angulo = qDegreesToRadians(double(meses->labelsAngle()));
+  const double porMes = grafico->plotArea().width() / meses->count();
+  const double abaixo = grafico->size().height() - grafico->plotArea().bottom();
+  for (const QString& mes : meses->categories()) {
+    SCOPED_TRACE(mes.toStdString());
+    const double largura = fm.horizontalAdvance(mes), altura = fm.height();
+    EXPECT_LE(std::abs(std::cos(angulo)) * largura + std::abs(std::sin(angulo)) * altura, porMes);
+    EXPECT_LE(std::abs(std::sin(angulo)) * largura + std::abs(std::cos(angulo)) * altura, abaixo);
+  }
+}
+
 // ---- The screen ---------------------------------------------------------------------------
 
 TEST(ConsultaTextos, EveryOperationCodeHasATextAndNoDayGivesNoAverage) {
@@ -350,6 +386,45 @@ TEST_F(Consulta, AnUnknownCodeIsRefusedAndClearsWhatWasShown) {
   EXPECT_EQ(form->lblSaldoQuantidade->text(), QStringLiteral("0,00"));
   EXPECT_FALSE(form->rbAtivoSim->isChecked());
   EXPECT_FALSE(form->rbAtivoNao->isChecked());
+}
+
+// The price, stock and purchase grids show each title and value whole.
+TEST_F(Consulta, ThePriceStockAndPurchaseGridsShowTheirTitlesAndValuesWhole) {
+  Exec(db(), QStringLiteral("INSERT INTO FAT_CONF_PRODUTO_PRECO (CD_PRODUTO, CD_CONVENIO, METODO_CALCULO, "
+                            "PERCENTUAL_VENDA, VALOR) VALUES (1, 901, '2', 35, 3.375)"));
+  Exec(db(), QStringLiteral("UPDATE FORNECED SET FORNECEDOR = 'DISTRIBUIDORA SÃO JOÃO DE MEDICAMENTOS' WHERE REGISTRO = 10"));
+  Exec(db(), QStringLiteral("UPDATE ESTSUBESTOQUE SET DESCRICAO = 'POSTO DE ENFERMAGEM 2º ANDAR' WHERE CODIGO = 1"));
+  Nota(1, 1200, 26400, 10, QDate::currentDate());
+  auto* form = AbreNoProduto(1);
+  for (TZQDBGrid* g : {form->ZQDBGrdValoresProdutos, form->grdEstoque, form->grdUltimasCompras}) {
+    // Its tab shown.
+    for (QWidget* w = g; w && w != form; w = w->parentWidget())
+      if (auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget())) pilha->setCurrentWidget(w);
+    Settle();
+    ASSERT_GT(g->DataSet()->RecordCount(), 0);
+    const int margens = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+      const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
+      const int margemTitulo = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+      EXPECT_LE(g->horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + margemTitulo, g->columnWidth(c))
+          << titulo.toStdString();
+      for (int i = 0; i < g->DataSet()->RecordCount(); ++i) {
+        const QString texto = g->CellText(i, g->FieldOf(c));
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(texto) + margens, g->columnWidth(c)) << texto.toStdString();
+      }
+    }
+  }
+}
+
+// Alt with the letter of "Produto:" and of "Princípio Ativo:" reaches the product and the
+// grid of principles.
+TEST_F(Consulta, TheMnemonicsOfTheLabelsReachTheirControls) {
+  auto* form = AbreNoProduto(1);
+  for (QWidget* controle : std::initializer_list<QWidget*>{form->ZQLkpCODIGO, form->grdPrincipios}) {
+    Focus(form->btnConsultar);
+    ASSERT_TRUE(PressLabelMnemonic(controle)) << "no label names " << controle->metaObject()->className();
+    EXPECT_EQ(Focused(), controle);
+  }
 }
 
 TEST_F(Consulta, VisualizarProdutoShowsOneProductAndLocksTheChoice) {

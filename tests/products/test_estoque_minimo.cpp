@@ -157,6 +157,28 @@ TEST_F(EstoqueMinimo, GravarWritesTheChangedRowsAndClearsTheScreen) {
   EXPECT_FALSE(form->Carregado());
 }
 
+// As the clerk types: digits on the cell open its editor, Enter posts the value and moves to
+// the next row with the focus kept in the grid, ready for the next quantity.
+TEST_F(EstoqueMinimo, AMinimumTypedIntoItsCellAndEnterMovesToTheNextRow) {
+  Carrega(1);
+  ASSERT_EQ(Focused(), form->grdProdutos);
+  form->grdProdutos->setCurrentIndex(Celula(2, "QT_MINIMA"));
+  const auto digita = [](const char* texto) {
+    for (const char* c = texto; *c; ++c) QTest::keyClick(Focused(), *c);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    Settle();
+  };
+  digita("25");
+  EXPECT_EQ(Focused(), form->grdProdutos);
+  EXPECT_EQ(form->grdProdutos->currentIndex(), Celula(4, "QT_MINIMA"));
+  digita("7");
+  EXPECT_EQ(Focused(), form->grdProdutos);
+  EXPECT_EQ(form->grdProdutos->currentIndex(), Celula(1, "QT_MINIMA"));
+  EXPECT_EQ(Linhas(), (QStringList{QStringLiteral("2:25:T"), QStringLiteral("4:7:T"), QStringLiteral("1:0:T")}));
+  Grava();
+  EXPECT_EQ(Gravados(), (QStringList{QStringLiteral("1:2:25:T"), QStringLiteral("1:4:7:T"), QStringLiteral("2:1:5:F")}));
+}
+
 // One statement failing, or a row another workstation changed, leaves every row as stored
 // and the grid as typed, ready to be saved again.
 TEST_F(EstoqueMinimo, AFailedWriteWritesNothingAndKeepsTheGrid) {

@@ -5,6 +5,7 @@
 #include "products/uCadKits.h"
 
 #include <QPushButton>
+#include <QTest>
 
 using namespace zq;
 using namespace zq::test;
@@ -248,6 +249,46 @@ TEST_F(Kits, CtrlEnterOnTheProductGoesToSave) {
   PressCtrlEnter(form->lkpProduto);
   Settle();
   EXPECT_EQ(Focused(), form->BitBtn1);
+  EXPECT_EQ(Joined(), QString());
+}
+
+// The item list takes the height the window gains.
+TEST_F(Kits, TheItemListGrowsWithTheWindow) {
+  const int antes = form->grdItens->height();
+  form->resize(form->width(), form->height() + 200);
+  Settle();
+  EXPECT_GE(form->grdItens->height(), antes + 190);
+}
+
+// A kit typed by the keyboard alone: Enter moves from field to field (the "Ativo" box too),
+// each product joins the list on Enter after its quantity, Ctrl+Enter goes to save.
+TEST_F(Kits, AKitIsTypedWithEnterFromFieldToField) {
+  Focus(form->ZQDBEdtBtn1);
+  const auto digita = [](const QString& texto) {
+    if (!texto.isEmpty()) QTest::keyClicks(Focused(), texto);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    Settle();
+  };
+  digita(QString());
+  EXPECT_EQ(Focused(), form->ZQDBEdit1);
+  digita(QStringLiteral("KIT TECLADO"));
+  EXPECT_EQ(Focused(), form->chkAtivo);
+  digita(QString());
+  EXPECT_EQ(Focused(), form->lkpProduto);
+  digita(QStringLiteral("1"));
+  EXPECT_EQ(Focused(), form->edtQuantidade);
+  digita(QStringLiteral("2"));
+  EXPECT_EQ(Focused(), form->lkpProduto);
+  digita(QStringLiteral("4"));
+  digita(QStringLiteral("3"));
+  EXPECT_EQ(Lista(), (QStringList{QStringLiteral("4x3"), QStringLiteral("1x2")}));
+  PressCtrlEnter(form->lkpProduto);
+  ASSERT_EQ(Focused(), form->BitBtn1);
+  QTest::keyClick(form->BitBtn1, Qt::Key_Space);
+  Settle();
+  const int kit = Scalar(db(), QStringLiteral("SELECT CODIGO FROM ESTKIT WHERE NOME = 'KIT TECLADO'")).toInt();
+  ASSERT_GT(kit, 0);
+  EXPECT_EQ(Gravados(kit), (QStringList{QStringLiteral("1x2"), QStringLiteral("4x3")}));
   EXPECT_EQ(Joined(), QString());
 }
 

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -140,6 +142,19 @@ void ScreenTest::PressF6(QWidget* control) {
 void ScreenTest::PressEsc(QWidget* control) {
   QTest::keyClick(control, Qt::Key_Escape);
   Settle();
+}
+
+bool ScreenTest::PressLabelMnemonic(QWidget* control) {
+  for (QLabel* label : control->window()->findChildren<QLabel*>()) {
+    if (label->buddy() != control) continue;
+    const QKeySequence tecla = QKeySequence::mnemonic(label->text());
+    if (tecla.isEmpty()) return false;
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keySequence(foco ? foco : control->window(), tecla);
+    Settle();
+    return true;
+  }
+  return false;
 }
 
 void ScreenTest::Click(QAbstractButton* button) {

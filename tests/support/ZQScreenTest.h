@@ -92,6 +92,9 @@ class ScreenTest : public DatabaseTest {
   static void PressCtrlEnter(QWidget* control);
   static void PressF6(QWidget* control);
   static void PressEsc(QWidget* control);
+  // Presses Alt with the mnemonic of the label that names the control (its buddy), where the
+  // focus is; false when no label names it or the label has no mnemonic.
+  static bool PressLabelMnemonic(QWidget* control);
   // Moves the focus to the button (running the exit of the control left) and clicks it.
   static void Click(QAbstractButton* button);
 
