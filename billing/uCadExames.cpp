@@ -80,9 +80,9 @@ TfrmCadExames::TfrmCadExames(QWidget* AOwner) : TfrmModeloCadastro(AOwner) {
 template <class TForm>
 void TfrmCadExames::abreCadastro(TZQLockup* lookup) {
   const int codigo = lookup->text().trimmed().toInt();
-  // The record saved there comes back into the lookup; every lookup shows its register as saved.
-  TfrmModeloCadastro::Create<TForm>(this, true, codigo, codigo != 0 ? toAlteracao : toNovo, lookup);
-  for (TZQLockup* l : {lkpArea, lkpObservacao, lkpDiagnostico}) l->FindRecord(false);
+  TfrmModeloCadastro::Create<TForm>(this, true, codigo, codigo != 0 ? toAlteracao : toNovo);
+  lkpArea->FindRecord(false);
+  lkpDiagnostico->FindRecord(false);
 }
 
 void TfrmCadExames::ZQDataSet1AfterEdit(TZQDataSet& ds) {

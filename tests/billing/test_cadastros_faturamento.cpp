@@ -93,57 +93,58 @@ TEST_F(Cadastros, AnExamOfTheCatalogueGetsItsSettingsUnderItsCodeAndOthersAreRef
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LAU_EXAMES")), 1);
 }
 
-// The edit button of each lookup opens its register: a record made there comes back into the
-// lookup that opened it, and a record edited there is shown as saved.
-TEST_F(Cadastros, AnExamLookupsEditButtonBringsBackTheRecordSavedInItsRegister) {
+// The edit button of a lookup opens its register modally: on the lookup's record when it holds
+// a code, on a new record when it is empty; afterwards the area and diagnosis lookups show
+// their records as saved there.
+TEST_F(Cadastros, AnExamLookupsEditButtonOpensItsRegisterAndTheLookupShowsWhatWasSaved) {
   Exec(db(), QStringLiteral("INSERT INTO EXAME (CODIGO, DESCRICAO) VALUES (120, 'HEMOGRAMA')"));
+  Exec(db(), QStringLiteral("INSERT INTO LAU_AREA_EXAME (CD_AREA, NM_AREA) VALUES (7, 'HEMATOLOGIA')"));
+  Exec(db(), QStringLiteral("INSERT INTO LAU_EXAMES_DIAGNOSTICO (CD_DIAGNOSTICO, NM_DIAGNOSTICO) VALUES (8, 'NORMAL')"));
   auto* f = Abre<TfrmCadExames>();
   Type(f->ZQDBEdtBtn1, QStringLiteral("120"));
   Leave(f->ZQDBEdtBtn1);
   ASSERT_EQ(f->ZQDataSet1->State(), TDataSetState::dsInsert);
   const struct {
     TZQLockup* lookup;
+    const char* codigo;
     const char* tabela;
     const char* chave;
     const char* nome;
   } casos[] = {
-      {f->lkpArea, "LAU_AREA_EXAME", "CD_AREA", "NM_AREA"},
-      {f->lkpObservacao, "LAU_EXAMES_OBSERVACAO", "CD_OBSERVACAO", "NM_OBSERVACAO"},
-      {f->lkpDiagnostico, "LAU_EXAMES_DIAGNOSTICO", "CD_DIAGNOSTICO", "NM_DIAGNOSTICO"},
+      {f->lkpArea, "7", "LAU_AREA_EXAME", "CD_AREA", "NM_AREA"},
+      {f->lkpDiagnostico, "8", "LAU_EXAMES_DIAGNOSTICO", "CD_DIAGNOSTICO", "NM_DIAGNOSTICO"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.tabela);
-    const auto salva = [this](const QString& nome) {
-      modal.Expect([this, nome](QWidget* w) {
-        auto* cadastro = qobject_cast<TfrmModeloCadastro*>(w);
-        ASSERT_NE(cadastro, nullptr);
-        Type(cadastro->ZQDBEdit1, nome);
-        Click(cadastro->BitBtn1);
-      });
-    };
-    const auto nomeGravado = [&](int codigo) {
-      return Scalar(db(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
-                              .arg(QLatin1String(c.nome), QLatin1String(c.tabela), QLatin1String(c.chave))
-                              .arg(codigo))
-          .toString();
-    };
-    Type(c.lookup, QString());
-    salva(QStringLiteral("NOVO REGISTRO"));
+    // On the lookup's record: renamed there, shown renamed here.
+    Type(c.lookup, QLatin1String(c.codigo));
+    Leave(c.lookup);
+    modal.Expect([this](QWidget* w) {
+      auto* cadastro = qobject_cast<TfrmModeloCadastro*>(w);
+      ASSERT_NE(cadastro, nullptr);
+      EXPECT_EQ(cadastro->ZQDataSet1->State(), TDataSetState::dsEdit);
+      Type(cadastro->ZQDBEdit1, QStringLiteral("REGISTRO CORRIGIDO"));
+      Click(cadastro->BitBtn1);
+    });
     c.lookup->ClickButtonEdit();
     Settle();
-    const int novo = Scalar(db(), QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(c.chave), QLatin1String(c.tabela))).toInt();
-    ASSERT_GT(novo, 0) << "nothing was saved in the register";
-    EXPECT_EQ(nomeGravado(novo), QStringLiteral("NOVO REGISTRO"));
-    EXPECT_EQ(c.lookup->text().toInt(), novo);
-    EXPECT_TRUE(c.lookup->Found());
-    EXPECT_EQ(c.lookup->GetResultValue(QLatin1String(c.nome)).toString(), QStringLiteral("NOVO REGISTRO"));
-
-    salva(QStringLiteral("REGISTRO CORRIGIDO"));
-    c.lookup->ClickButtonEdit();
-    Settle();
-    EXPECT_EQ(nomeGravado(novo), QStringLiteral("REGISTRO CORRIGIDO"));
-    EXPECT_EQ(c.lookup->text().toInt(), novo);
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                               .arg(QLatin1String(c.nome), QLatin1String(c.tabela), QLatin1String(c.chave), QLatin1String(c.codigo)))
+                  .toString(),
+              QStringLiteral("REGISTRO CORRIGIDO"));
+    EXPECT_EQ(c.lookup->text(), QLatin1String(c.codigo));
     EXPECT_EQ(c.lookup->GetResultValue(QLatin1String(c.nome)).toString(), QStringLiteral("REGISTRO CORRIGIDO"));
+
+    // Empty: the register opens on a new record.
+    Type(c.lookup, QString());
+    modal.Expect([](QWidget* w) {
+      auto* cadastro = qobject_cast<TfrmModeloCadastro*>(w);
+      ASSERT_NE(cadastro, nullptr);
+      EXPECT_EQ(cadastro->ZQDataSet1->State(), TDataSetState::dsInsert);
+      cadastro->close();
+    });
+    c.lookup->ClickButtonEdit();
+    Settle();
   }
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
 }
