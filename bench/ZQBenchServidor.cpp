@@ -1,6 +1,7 @@
 #include "ZQBenchServidor.h"
 
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 
 TZQBenchServidor::~TZQBenchServidor() {
@@ -46,4 +47,17 @@ zq::DbCredentials TZQBenchServidor::Credenciais() const {
   zq::DbCredentials c;
   c.password = FSenha;
   return c;
+}
+
+bool TZQBenchServidor::AbreCopia(const QString& arquivo, const QString& nome, const QString& connectionName) {
+  if (!QFile::copy(arquivo, Caminho(nome))) {
+    std::fprintf(stderr, "não foi possível copiar o banco para o servidor\n");
+    return false;
+  }
+  QString erro;
+  if (!zq::OpenDatabase(Alvo(nome), Credenciais(), connectionName, &erro)) {
+    std::fprintf(stderr, "servidor: %s\n", qPrintable(erro));
+    return false;
+  }
+  return true;
 }

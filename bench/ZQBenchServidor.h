@@ -20,6 +20,9 @@ class TZQBenchServidor {
   QString Caminho(const QString& arquivo) const;
   zq::ConnectionTarget Alvo(const QString& arquivo) const;
   zq::DbCredentials Credenciais() const;
+  // Copies the embedded database file into the server's data folder as nome and opens it
+  // there as connectionName; false (the reason on stderr) on failure.
+  bool AbreCopia(const QString& arquivo, const QString& nome, const QString& connectionName);
   // The server's process id (to read the CPU time it spent).
   qint64 Pid() const { return FPid; }
 

@@ -258,15 +258,7 @@ int main(int argc, char** argv) {
   if (servidor) {
     TZQBenchServidor fb;
     if (!fb.Inicia(dir.filePath(QStringLiteral("fb")))) return 1;
-    const QString remoto = fb.Caminho(QStringLiteral("clientes.fdb"));
-    if (!QFile::copy(arquivo, remoto)) {
-      std::fprintf(stderr, "não foi possível copiar o banco para o servidor\n");
-      return 1;
-    }
-    if (!zq::OpenDatabase(fb.Alvo(QStringLiteral("clientes.fdb")), fb.Credenciais(), kConn, &erro)) {
-      std::fprintf(stderr, "%s\n", qPrintable(erro));
-      return 1;
-    }
+    if (!fb.AbreCopia(arquivo, QStringLiteral("clientes.fdb"), kConn)) return 1;
     maior = std::max(maior, Mede(QStringLiteral("servidor em loopback"), QSqlDatabase::database(kConn), nomes,
                                  repeticoes));
     zq::CloseDatabase(kConn);

@@ -231,14 +231,7 @@ int main(int argc, char** argv) {
   if (servidor) {
     TZQBenchServidor fb;
     if (!fb.Inicia(dir.filePath(QStringLiteral("fb")))) return 1;
-    if (!QFile::copy(arquivo, fb.Caminho(QStringLiteral("grades.fdb")))) {
-      std::fprintf(stderr, "não foi possível copiar o banco para o servidor\n");
-      return 1;
-    }
-    if (!zq::OpenDatabase(fb.Alvo(QStringLiteral("grades.fdb")), fb.Credenciais(), kConn, &erro)) {
-      std::fprintf(stderr, "%s\n", qPrintable(erro));
-      return 1;
-    }
+    if (!fb.AbreCopia(arquivo, QStringLiteral("grades.fdb"), kConn)) return 1;
     pior = std::max(pior, MedeTudo(QStringLiteral("servidor em loopback"), QSqlDatabase::database(kConn), grades,
                                    repeticoes));
     zq::CloseDatabase(kConn);

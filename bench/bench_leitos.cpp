@@ -188,14 +188,7 @@ int main(int argc, char** argv) {
   if (servidor) {
     TZQBenchServidor fb;
     if (!fb.Inicia(dir.filePath(QStringLiteral("fb")))) return 1;
-    if (!QFile::copy(arquivo, fb.Caminho(QStringLiteral("leitos.fdb")))) {
-      std::fprintf(stderr, "não foi possível copiar o banco para o servidor\n");
-      return 1;
-    }
-    if (!zq::OpenDatabase(fb.Alvo(QStringLiteral("leitos.fdb")), fb.Credenciais(), kConn, &erro)) {
-      std::fprintf(stderr, "%s\n", qPrintable(erro));
-      return 1;
-    }
+    if (!fb.AbreCopia(arquivo, QStringLiteral("leitos.fdb"), kConn)) return 1;
     const double r = Mede("servidor em loopback", repeticoes);
     zq::CloseDatabase(kConn);
     if (r < 0) return 1;

@@ -176,11 +176,7 @@ int main(int argc, char** argv) {
   if (servidor) {
     TZQBenchServidor fb;
     if (!fb.Inicia(dir.filePath(QStringLiteral("fb")))) return 1;
-    if (!QFile::copy(copia, fb.Caminho(QStringLiteral("requisicao.fdb"))) ||
-        !zq::OpenDatabase(fb.Alvo(QStringLiteral("requisicao.fdb")), fb.Credenciais(), kConn, &erro)) {
-      std::fprintf(stderr, "servidor: %s\n", qPrintable(erro));
-      return 1;
-    }
+    if (!fb.AbreCopia(copia, QStringLiteral("requisicao.fdb"), kConn)) return 1;
     const double r = Mede("servidor em loopback", linhas, repeticoes);
     zq::CloseDatabase(kConn);
     if (r < 0) return 1;
