@@ -9,6 +9,9 @@
 #include <ibase.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+
 namespace zq {
 
 QString ConnectionTarget::databaseName() const {
@@ -58,6 +61,17 @@ DbCredentials DbCredentials::fromEnvironment() {
   return c;
 }
 
+// Runs in the client library's shutdown thread once a signal's shutdown has finished: every
+// transaction is rolled back and every attachment closed, so nothing is left to save.
+static int EncerraAposSinal(const int reason, const int, void*) {
+  if (reason == fb_shutrsn_signal) {
+    static const char aviso[] = "Encerrado por sinal: as transações em aberto foram desfeitas.\n";
+    [[maybe_unused]] const auto escrito = write(STDERR_FILENO, aviso, sizeof aviso - 1);
+    std::_Exit(128 + SIGTERM);
+  }
+  return 0;
+}
+
 void PrepareFirebirdEnvironment() {
   static bool done = false;
   if (done) return;
@@ -70,6 +84,8 @@ void PrepareFirebirdEnvironment() {
     QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv(name, dir.toLocal8Bit());
   }
+  ISC_STATUS_ARRAY status;
+  fb_shutdown_callback(status, EncerraAposSinal, fb_shut_finish, nullptr);
 }
 
 static QString quoted(const QString& s) {

@@ -31,8 +31,10 @@ struct DbCredentials {
 };
 
 // Points FIREBIRD_LOCK and FIREBIRD_TMP at directories this user owns (when they are
-// not set already), so that embedded access works for a normal user. Call before any
-// database access; calling it again does nothing.
+// not set already), so that embedded access works for a normal user, and makes the program
+// end when SIGINT or SIGTERM has shut the Firebird client down (it catches both, rolls back
+// and closes every attachment, and would leave the program running on dead connections).
+// Call before any database access; calling it again does nothing.
 void PrepareFirebirdEnvironment();
 
 // Page cache recorded in the header of the databases CreateDatabase makes: 24,576 pages of

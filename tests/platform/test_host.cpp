@@ -8,7 +8,10 @@
 #include "forms/uModeloCadastro.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -16,7 +19,9 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 
 using namespace zq;
@@ -297,6 +302,42 @@ TEST_F(HostScreens, QuittingAsksEachChangedScreenAndANoKeepsTheApplicationOpen) 
     EXPECT_EQ(test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PROFISSOES WHERE NM_PROFISSAO = 'NÃO GRAVADO'")).toInt(), 0);
   }
   modulo.Descarregar();
+}
+
+// The Firebird client catches SIGTERM and SIGINT and shuts its attachments down; the host must
+// then end too, not stay up on dead connections.
+TEST(HostSignals, ATerminatedHostEndsAfterItsConnectionsAreClosed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString banco = dir.filePath(QStringLiteral("sinal.fdb"));
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZQ_TEMPLATE_DB"), banco));
+  QFile::setPermissions(banco, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  for (const int sinal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sinal);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QDir(qEnvironmentVariable("ZQ_BIN_DIR")).filePath(QStringLiteral("zqhost")), {QStringLiteral("--db"), banco});
+    ASSERT_TRUE(p.waitForStarted());
+    // Attached once the database file is among the process's open files (the login waits).
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
+    QDeadlineTimer prazo(30000);
+    bool aberto = false;
+    while (!aberto && !prazo.hasExpired() && p.state() == QProcess::Running) {
+      for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget() == QFileInfo(banco).canonicalFilePath()) aberto = true;
+      if (!aberto) p.waitForFinished(50);
+    }
+    ASSERT_TRUE(aberto) << p.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(p.processId()), sinal);
+    const bool terminou = p.waitForFinished(15000);
+    if (!terminou) p.kill(), p.waitForFinished();
+    ASSERT_TRUE(terminou) << "zqhost still running 15 s after the signal";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Encerrado por sinal")));
+  }
 }
 
 TEST(HostCommandLine, AnswersInPortugueseWithTheExitCodeOfEachCase) {
