@@ -4,6 +4,7 @@
 #include "data/ZQConnection.h"
 #include "data/ZQSql.h"
 
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,11 @@ bool objetosDesatualizados(const QSqlDatabase& db, const Catalogo& catalogo, boo
   return true;
 }
 
+// Migrations withdrawn from the folder, accepted where they were applied: 063 (the key
+// generators) was numbered below migrations that databases of its time already had, so its
+// text moved to 110, which repeats it harmlessly.
+constexpr int kRetiradas[] = {63};
+
 struct Plano {
   Situacao situacao;
   QList<Migration> pendentes;
@@ -184,8 +190,10 @@ Plano planeja(const QSqlDatabase& db, const Catalogo& catalogo) {
     return p;
   };
   for (auto it = aplicadas.cbegin(); it != aplicadas.cend(); ++it) {
-    if (!arquivos.contains(it.key()))
+    if (!arquivos.contains(it.key())) {
+      if (std::find(std::begin(kRetiradas), std::end(kRetiradas), it.key()) != std::end(kRetiradas)) continue;
       return inconsistente(QStringLiteral("A migração %1 aplicada a este banco não existe neste programa.").arg(it.key()));
+    }
     const Migration& m = arquivos[it.key()];
     if (it.value().isEmpty())
       p.semHash << m.version;

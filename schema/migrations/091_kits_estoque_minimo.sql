@@ -20,7 +20,7 @@ CREATE TABLE ESTKIT_ITENS (
 );
 CREATE INDEX IX_ESTKIT_ITENS_PRODUTO ON ESTKIT_ITENS (CODPROD);
 
--- Item keys; the kit's own key follows the record screens' rule (see 063).
+-- Item keys; the kit's own key follows the record screens' rule (see 110).
 CREATE SEQUENCE GEN_ESTKIT;
 CREATE SEQUENCE GK_ESTKIT_CODIGO;
 

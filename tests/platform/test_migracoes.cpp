@@ -267,7 +267,7 @@ TEST(MigrationUpgrade, EarlierVersionsUpgradeToTheMetadataOfANewDatabase) {
   const QString esperado = Metadados(novo);
   ASSERT_TRUE(esperado.contains(QStringLiteral("CREATE OR ALTER PROCEDURE PP_EST_SALDO_ANTERIOR")) ||
               esperado.contains(QStringLiteral("ALTER PROCEDURE PP_EST_SALDO_ANTERIOR")));
-  for (const int versao : {21, 24, 62}) {
+  for (const int versao : {21, 24, 62, 66}) {
     SCOPED_TRACE(versao);
     const QString path = dir.filePath(QStringLiteral("v%1.fdb").arg(versao));
     QString error;
@@ -297,6 +297,33 @@ TEST(MigrationUpgrade, EarlierVersionsUpgradeToTheMetadataOfANewDatabase) {
     EXPECT_EQ(linhas(QSqlDatabase::database(banco), sqlBanco), QStringList{QStringLiteral("77|BANCO ANTIGO")});
     CloseDatabase(banco);
   }
+}
+
+// A database made while the key generators were migration 063 has that number applied: it is
+// accepted though the file is gone, and the generators' migration runs again harmlessly.
+TEST(MigrationUpgrade, ADatabaseThatAppliedTheWithdrawnMigrationUpgrades) {
+  QTemporaryDir dir;
+  const QString path = test::CopyTemplate(dir.path(), QStringLiteral("com063.fdb"));
+  ASSERT_FALSE(path.isEmpty());
+  const QString esperado = Metadados(path);
+  ConnectionTarget alvo;
+  alvo.path = path;
+  const QString conn = QStringLiteral("com063");
+  QString error;
+  ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, conn, &error)) << error.toStdString();
+  const QSqlDatabase db = QSqlDatabase::database(conn);
+  test::Exec(db, QStringLiteral("UPDATE ZQ_SCHEMA_VERSAO SET NR_VERSAO = 63, NM_MIGRACAO = 'geradores_de_chaves' "
+                                "WHERE NR_VERSAO = 110"));
+  test::Exec(db, QStringLiteral("INSERT INTO CLIENTES (REGISTRO, NOME) VALUES (900, 'CLIENTE DE ANTES')"));
+  CloseDatabase(conn);
+  Saida r = roda(ferramenta(QStringLiteral("zqdb")), {QStringLiteral("upgrade"), path});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Aplicando migração 110 (geradores_de_chaves)"))) << r.err.toStdString();
+  EXPECT_EQ(Metadados(path), esperado);
+  ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, conn, &error)) << error.toStdString();
+  // The generator was moved up past the row written meanwhile.
+  EXPECT_GE(test::Scalar(QSqlDatabase::database(conn), QStringLiteral("SELECT GEN_ID(GK_CLIENTES_REGISTRO, 0) FROM RDB$DATABASE")).toInt(), 900);
+  CloseDatabase(conn);
 }
 
 // zqhost on an older database: only the running system's super-user is offered the upgrade,

@@ -4,6 +4,8 @@
 -- missing (earlier versions created them on first use) and moved up to the column's MAX, so
 -- the next key follows the rows already there; a generator already above it is kept.
 -- A new record screen declares its table's generator in a migration of its own.
+-- This was migration 063 for a while; databases already at 065 never got it (a number below
+-- theirs), so it runs here, after every other, and again harmlessly where 063 was applied.
 
 SET TERM ^ ;
 
