@@ -56,6 +56,13 @@ void SemControles(QString& texto) {
     if (EhControle(p[i].unicode())) p[i] = u' ';
 }
 
+// Text below U+0300 is already in composed form: no combining mark, nothing to compose.
+bool PrecisaNormalizar(QStringView texto) {
+  for (const QChar c : texto)
+    if (c.unicode() >= 0x300) return true;
+  return false;
+}
+
 // The three passes of accent folding, one character at a time; kRemove drops it.
 constexpr int kRemove = -1;
 
@@ -505,25 +512,28 @@ QString TEstGeraEtiquetas::AjustaString(const QString& texto, int tamanho,
     // The label fields' case, in one pass: FormataTamanho of the upper-cased trimmed text is
     // that text folded character by character (the folding upper-cases too) and cut after
     // `tamanho` characters.
-    const QString composto = texto.normalized(QString::NormalizationForm_C);
+    const QString composto = PrecisaNormalizar(texto) ? texto.normalized(QString::NormalizationForm_C) : texto;
     const QStringView aparado = AparaVista(composto);
     const TTabelaAcentos& tabela = TabelaAcentos();
-    QString r;
-    r.reserve(std::min<qsizetype>(aparado.size(), 2 * qsizetype(tamanho)));
+    // Each unit read gives at most one unit written.
+    QString r(std::min<qsizetype>(aparado.size(), 2 * qsizetype(tamanho)), Qt::Uninitialized);
+    QChar* const inicio = r.data();
+    QChar* p = inicio;
     int k = 0;
     for (qsizetype i = 0; i < aparado.size() && k < tamanho; ++i) {
       const QChar c = aparado[i];
       if (c.isHighSurrogate() && i + 1 < aparado.size() && aparado[i + 1].isLowSurrogate()) {
-        r.append(c);
-        r.append(aparado[++i]);
+        *p++ = c;
+        *p++ = aparado[++i];
         ++k;
         continue;
       }
       const int dobrado = tabela(c.unicode());
       if (dobrado == kRemove) continue;
-      r.append(QChar(dobrado));
+      *p++ = QChar(dobrado);
       ++k;
     }
+    r.truncate(p - inicio);
     return r;
   }
   const QString aparado = Apara(texto);
@@ -555,7 +565,7 @@ QString TEstGeraEtiquetas::SomenteNumeros(const QString& texto, bool separadores
 
 QString TEstGeraEtiquetas::TiraAcentos(const QString& original) {
   // A letter and its combining accent become one character first, so both fold together.
-  const QString texto = original.normalized(QString::NormalizationForm_C);
+  const QString texto = PrecisaNormalizar(original) ? original.normalized(QString::NormalizationForm_C) : original;
   const TTabelaAcentos& tabela = TabelaAcentos();
   const qsizetype n = texto.size();
   qsizetype i = 0;

@@ -64,8 +64,12 @@ char32_t EtqForaDoCp1252(QStringView text) {
 }
 
 QList<char32_t> EtqCaracteresForaDoCp1252(QStringView text) {
+  // Latin-1 outside 0x80-0x9F is the same byte in the code page.
+  const char16_t* s = text.utf16();
+  qsizetype i = 0;
+  while (i < text.size() && (s[i] < 0x80 || (s[i] >= 0xA0 && s[i] <= 0xFF))) ++i;
   QList<char32_t> fora;
-  for (qsizetype i = 0; i < text.size();) {
+  while (i < text.size()) {
     const char32_t cp = ProximoCodigo(text, i);
     if (EtqByteCp1252(cp) < 0 && !fora.contains(cp)) fora.append(cp);
   }
