@@ -31,7 +31,8 @@ for t in "${targets[@]}"; do
   # The mask target draws a Qt edit: Qt's font caches grow with each new script an input
   # brings and are kept until exit, so leaks are not checked there.
   leaks=1; [ "$t" != mask ] || leaks=0
-  if ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=$leaks" \
+  # intercept_tls_get_addr=0: see sanitize.sh (the leak checks would scan misread TLS blocks).
+  if ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=$leaks:intercept_tls_get_addr=0" \
       "$build/bin/fuzz_$t" -detect_leaks=$leaks -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$scratch/$t/out/" -print_final_stats=1 \
       "$scratch/$t/corpus" "$here/fuzz/corpus/$t" >"$log" 2>&1; then
