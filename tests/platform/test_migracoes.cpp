@@ -303,13 +303,16 @@ TEST(MigrationUpgrade, EarlierVersionsUpgradeToTheMetadataOfANewDatabase) {
 // accepted though the file is gone, and the generators' migration runs again harmlessly.
 TEST(MigrationUpgrade, ADatabaseThatAppliedTheWithdrawnMigrationUpgrades) {
   QTemporaryDir dir;
-  const QString path = test::CopyTemplate(dir.path(), QStringLiteral("com063.fdb"));
-  ASSERT_FALSE(path.isEmpty());
-  const QString esperado = Metadados(path);
+  const QString novo = test::CopyTemplate(dir.path(), QStringLiteral("novo.fdb"));
+  ASSERT_FALSE(novo.isEmpty());
+  const QString esperado = Metadados(novo);
+  // A database as it stood when 110 was the newest migration, with 110 recorded as 63.
+  const QString path = dir.filePath(QStringLiteral("com063.fdb"));
+  QString error;
+  ASSERT_TRUE(BancoAntigo(path, 110, &error)) << error.toStdString();
   ConnectionTarget alvo;
   alvo.path = path;
   const QString conn = QStringLiteral("com063");
-  QString error;
   ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, conn, &error)) << error.toStdString();
   const QSqlDatabase db = QSqlDatabase::database(conn);
   test::Exec(db, QStringLiteral("UPDATE ZQ_SCHEMA_VERSAO SET NR_VERSAO = 63, NM_MIGRACAO = 'geradores_de_chaves' "
