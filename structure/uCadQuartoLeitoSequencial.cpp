@@ -80,6 +80,13 @@ TfrmCadQuartoLeitoSequencial::TfrmCadQuartoLeitoSequencial(QWidget* AOwner) : Tf
   c.Linha();
   c.Add(lblTotalLeitos);
 
+  // The sequences are built inside their frames: the order runs through them as they show.
+  const QList<QWidget*> ordem{lookups.TipoQuarto, lookups.Setor,      lookups.Especialidade,  edtQuartoInicial,
+                              edtQuartoFinal,     edtQuartoIntervalo, CheckBox1,              edtLeitoInicial,
+                              edtLeitoFinal,      edtLeitoIntervalo,  cbxTipoLeito,           edtDataCadastro,
+                              BitBtn1,            PainelQuartos->Tiles(), PainelLeitos->Tiles()};
+  for (int i = 1; i < ordem.size(); ++i) QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(PainelQuartos->Tiles(), &TZQTilesLeitos::selecionado, this, [this] { AtualizaLeitos(); });
