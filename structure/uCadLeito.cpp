@@ -108,10 +108,11 @@ TfrmCadLeito::TfrmCadLeito(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
 
 void TfrmCadLeito::showEvent(QShowEvent* e) {
   TfrmCadEstrutura::showEvent(e);
-  // The order a clerk goes through: the room, the bed, its details, the tiles, the buttons.
-  const QList<QWidget*> ordem{edtQuarto,     btnQuarto,      ZQDBEdtBtn1,      ZQDBEdit1, cbxTipoLeito,
-                              chkLeitoAtivo, edtDataCadastro, Painel->Tiles(), BitBtn1,   BitBtn2,
-                              btnFechar};
+  // The order a clerk goes through: the room, the bed and its details, then "Gravar" (Enter
+  // through the fields reaches it); the tiles last, also reached by their caption.
+  const QList<QWidget*> ordem{edtQuarto,     btnQuarto,       ZQDBEdtBtn1, ZQDBEdit1, cbxTipoLeito,
+                              chkLeitoAtivo, edtDataCadastro, BitBtn1,     BitBtn2,   btnFechar,
+                              Painel->Tiles()};
   for (int i = 1; i < ordem.size(); ++i) QWidget::setTabOrder(ordem[i - 1], ordem[i]);
   if (FQuarto <= 0) FocarCampo(edtQuarto);
 }

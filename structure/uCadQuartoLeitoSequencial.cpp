@@ -4,6 +4,7 @@
 #include "forms/ZQDialogs.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 using namespace zq::estrutura;
 
@@ -38,7 +39,11 @@ TfrmCadQuartoLeitoSequencial::TfrmCadQuartoLeitoSequencial(QWidget* AOwner) : Tf
   ZQDataSet1 = new TZQDataSet(this);
   ZQDataSet1->SetCommandText(kRegistro);
 
-  TZQFormBuilder c(this, ZQDataSet1);
+  // The fields inside the window's margins, as on the other screens.
+  auto* janela = new QVBoxLayout(this);
+  auto* area = new QWidget;
+  janela->addWidget(area);
+  TZQFormBuilder c(area, ZQDataSet1);
   lookups = CriaLockupsQuarto(c, this, true, QStringLiteral("Este tipo de quarto encontra-se desativado, verifique!"),
                               QStringLiteral("Este setor encontra-se desativado, verifique!"));
   c.Linha();

@@ -48,7 +48,7 @@ class UsoEstrutura : public EstruturaTest {
   QVariantList Row(const QString& sql) const { return Rows(sql).value(0); }
 };
 
-TEST_F(UsoEstrutura, TheBedScreenStartsOnTheRoomAndTabsThroughTheBedToTheTiles) {
+TEST_F(UsoEstrutura, TheBedScreenStartsOnTheRoomAndTabsThroughTheBedToGravarThenTheTiles) {
   auto* f = Open<TfrmCadLeito>();
   EXPECT_EQ(Focused(), f->edtQuarto);
   Type(f->edtQuarto, QStringLiteral("101"));
@@ -57,7 +57,7 @@ TEST_F(UsoEstrutura, TheBedScreenStartsOnTheRoomAndTabsThroughTheBedToTheTiles) 
   EXPECT_EQ(Focused(), f->ZQDBEdtBtn1);
   EXPECT_EQ(OrdemDeTab(f->edtQuarto, 10),
             (QList<QWidget*>{f->edtQuarto, f->btnQuarto, f->ZQDBEdtBtn1, f->ZQDBEdit1, f->cbxTipoLeito,
-                             f->chkLeitoAtivo, f->Painel->Tiles(), f->BitBtn1, f->BitBtn2, f->btnFechar}));
+                             f->chkLeitoAtivo, f->BitBtn1, f->BitBtn2, f->btnFechar, f->Painel->Tiles()}));
   // With no bed number yet the tiles are reached by their caption's mnemonic, and the room by Shift+Tab.
   ASSERT_TRUE(PressLabelMnemonic(f->Painel));
   EXPECT_EQ(Focused(), f->Painel->Tiles());
@@ -194,6 +194,7 @@ TEST_F(UsoEstrutura, EditingOneFieldOfARoomOrABedWritesThatFieldOnly) {
 
 TEST_F(UsoEstrutura, ASequentialRunTypedWithTabAndEnterCreatesWhatWasTyped) {
   auto* f = Open<TfrmCadQuartoLeitoSequencial>();
+  EXPECT_GT(f->lookups.TipoQuarto->mapTo(f, QPoint()).x(), 0);  // inside the window's margin
   ASSERT_EQ(Focused(), f->lookups.TipoQuarto);
   Digita(QStringLiteral("1"));    // room type
   Digita(QStringLiteral("1"));    // sector
