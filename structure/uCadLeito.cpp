@@ -25,7 +25,8 @@ const QString kPesquisaQuarto = QStringLiteral(
     "SELECT Q.CD_QUARTO, Q.NM_QUARTO, T.NM_TIPO_QUARTO, S.SETOR FROM INT_QUARTO Q "
     "LEFT JOIN INT_TIPO_QUARTO T ON T.CD_TIPO_QUARTO = Q.CD_TIPO_QUARTO LEFT JOIN SETORES S ON S.CODIGO = Q.CD_SETOR");
 const QStringList kTipos{QStringLiteral("INTERNAMENTO"), QStringLiteral("OBSERVAÇÃO"), QStringLiteral("RECUPERAÇÃO")};
-const QString kProximoLeito = QStringLiteral("SELECT COALESCE(MAX(CD_LEITO), 0) + 1 FROM INT_LEITO WHERE CD_QUARTO = %d");
+const QString kProximoLeito =
+    QStringLiteral("SELECT COALESCE(MAX(CD_LEITO), 0) + 1 FROM INT_LEITO WHERE CD_QUARTO = %d");
 const QString kMsgNumero = QStringLiteral("O número do leito deve ser um número inteiro maior que zero, verifique!");
 }  // namespace
 
@@ -110,9 +111,8 @@ void TfrmCadLeito::showEvent(QShowEvent* e) {
   TfrmCadEstrutura::showEvent(e);
   // The order a clerk goes through: the room, the bed and its details, then "Gravar" (Enter
   // through the fields reaches it); the tiles last, also reached by their caption.
-  const QList<QWidget*> ordem{edtQuarto,     btnQuarto,       ZQDBEdtBtn1, ZQDBEdit1, cbxTipoLeito,
-                              chkLeitoAtivo, edtDataCadastro, BitBtn1,     BitBtn2,   btnFechar,
-                              Painel->Tiles()};
+  const QList<QWidget*> ordem{edtQuarto,       btnQuarto, ZQDBEdtBtn1, ZQDBEdit1, cbxTipoLeito,   chkLeitoAtivo,
+                              edtDataCadastro, BitBtn1,   BitBtn2,     btnFechar, Painel->Tiles()};
   for (int i = 1; i < ordem.size(); ++i) QWidget::setTabOrder(ordem[i - 1], ordem[i]);
   if (FQuarto <= 0) FocarCampo(edtQuarto);
 }
@@ -128,8 +128,8 @@ bool TfrmCadLeito::eventFilter(QObject* watched, QEvent* e) {
       }
       bool ok = false;
       const int proximo = ResultValue(kProximoLeito, {FQuarto}, QMetaType::Int, &ok).toInt();
-      if (!ok) zq::MsgWarning(NaoFoiPossivelVerificar(QStringLiteral("o próximo leito do quarto"), LastError()), this);
-      else AbreLeito(proximo);
+      if (ok) AbreLeito(proximo);
+      else zq::MsgWarning(NaoFoiPossivelVerificar(QStringLiteral("o próximo leito do quarto"), LastError()), this);
       return true;
     }
   }

@@ -86,9 +86,9 @@ TfrmCadQuartoLeitoSequencial::TfrmCadQuartoLeitoSequencial(QWidget* AOwner) : Tf
   c.Add(lblTotalLeitos);
 
   // The sequences are built inside their frames: the order runs through them as they show.
-  const QList<QWidget*> ordem{lookups.TipoQuarto, lookups.Setor,      lookups.Especialidade,  edtQuartoInicial,
-                              edtQuartoFinal,     edtQuartoIntervalo, CheckBox1,              edtLeitoInicial,
-                              edtLeitoFinal,      edtLeitoIntervalo,  cbxTipoLeito,           edtDataCadastro,
+  const QList<QWidget*> ordem{lookups.TipoQuarto, lookups.Setor,      lookups.Especialidade, edtQuartoInicial,
+                              edtQuartoFinal,     edtQuartoIntervalo, CheckBox1,             edtLeitoInicial,
+                              edtLeitoFinal,      edtLeitoIntervalo,  cbxTipoLeito,          edtDataCadastro,
                               BitBtn1,            PainelQuartos->Tiles(), PainelLeitos->Tiles()};
   for (int i = 1; i < ordem.size(); ++i) QWidget::setTabOrder(ordem[i - 1], ordem[i]);
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace zq;
@@ -69,9 +71,11 @@ TEST_F(UsoEstrutura, TheBedScreenStartsOnTheRoomAndTabsThroughTheBedToGravarThen
   Type(f->ZQDBEdtBtn1, QStringLiteral("1"));
   Leave(f->ZQDBEdtBtn1);
   ASSERT_EQ(f->ZQDataSet1->State(), TDataSetState::dsEdit);
-  for (QWidget* campo : std::initializer_list<QWidget*>{f->ZQDBEdit1, f->cbxTipoLeito, f->Painel->Tiles(), f->edtQuarto}) {
+  for (QWidget* campo :
+       std::initializer_list<QWidget*>{f->ZQDBEdit1, f->cbxTipoLeito, f->Painel->Tiles(), f->edtQuarto}) {
     Focus(f->chkLeitoAtivo);
-    ASSERT_TRUE(PressLabelMnemonic(campo == f->Painel->Tiles() ? f->Painel : campo)) << campo->metaObject()->className();
+    ASSERT_TRUE(PressLabelMnemonic(campo == f->Painel->Tiles() ? f->Painel : campo))
+        << campo->metaObject()->className();
     EXPECT_EQ(Focused(), campo) << campo->metaObject()->className();
   }
   for (TZQEdit* exibe : {f->edtNmQuarto, f->edtTipoQuarto, f->edtSetor, f->edtEspecialidade})
@@ -118,6 +122,8 @@ TEST_F(UsoEstrutura, TheMapsTilesAreReachedByTabAndEnterOpensTheBed) {
   const QList<QWidget*> ordem = OrdemDeTab(f->btnAtualizar, 2);
   ASSERT_EQ(ordem.size(), 2);
   EXPECT_EQ(ordem[1], quartos[0].Tiles);  // not the scroll area around them
+  // A row of tiles fits across: no sideways scrolling.
+  EXPECT_EQ(f->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
   Focus(quartos[0].Tiles);
   Tecla(Qt::Key_End);
   bool aberto = false;
@@ -215,7 +221,8 @@ TEST_F(UsoEstrutura, ASequentialRunTypedWithTabAndEnterCreatesWhatWasTyped) {
   Tecla(Qt::Key_Return);
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
   QList<int> quartos, leitos;
-  for (const QVariantList& r : Rows(QStringLiteral("SELECT CD_QUARTO FROM INT_QUARTO WHERE CD_QUARTO > 200 ORDER BY 1")))
+  for (const QVariantList& r :
+       Rows(QStringLiteral("SELECT CD_QUARTO FROM INT_QUARTO WHERE CD_QUARTO > 200 ORDER BY 1")))
     quartos << r.value(0).toInt();
   EXPECT_EQ(quartos, (QList<int>{201, 203, 205}));
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM INT_LEITO WHERE CD_QUARTO > 200 AND TIPO = 'I'")), 9);
