@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,6 +107,16 @@ void TZQTilesLeitos::Seleciona(int indice) {
   if (indice < -1 || indice >= FTiles.size() || indice == FSelecionado) return;
   FSelecionado = indice;
   update();
+  // The tile chosen by the keyboard is scrolled into view in every scroll area around it.
+  if (indice >= 0) {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+      auto* area = qobject_cast<QScrollArea*>(w);
+      if (!area || !area->widget() || !area->widget()->isAncestorOf(this)) continue;
+      const QRect r = RetanguloDoTile(indice);
+      const QPoint c = mapTo(area->widget(), r.center());
+      area->ensureVisible(c.x(), c.y(), r.width() / 2 + kMargem, r.height() / 2 + kMargem);
+    }
+  }
   Q_EMIT selecionado(indice);
 }
 
@@ -124,9 +135,11 @@ void TZQTilesLeitos::paintEvent(QPaintEvent*) {
   QPainter p(this);
   for (int i = 0; i < FTiles.size(); ++i) {
     const QRect r = RetanguloDoTile(i);
-    p.setPen(i == FSelecionado ? QPen(palette().highlight().color(), 2) : QPen(palette().mid().color(), 1));
-    p.setBrush(palette().base());
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    // The selection shows while the tiles have the focus: the tile Enter would open.
+    const bool foco = i == FSelecionado && hasFocus();
+    p.setPen(foco ? QPen(palette().highlight().color(), 3) : QPen(palette().mid().color(), 1));
+    p.setBrush(foco ? QBrush(palette().highlight().color().lighter(185)) : palette().base());
+    p.drawRect(r.adjusted(1, 1, -2, -2));
     p.setPen(palette().text().color());
     if (!FComIcones) {
       p.drawText(r.adjusted(6, 2, -2, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, FTiles[i].Texto);
@@ -152,16 +165,63 @@ void TZQTilesLeitos::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TZQTilesLeitos::contextMenuEvent(QContextMenuEvent* e) {
+  if (e->reason() != QContextMenuEvent::Mouse) {
+    // From the keyboard: the menu of the selected tile, shown on it.
+    const int i = FSelecionado;
+    const QRect r = i >= 0 ? RetanguloDoTile(i) : QRect();
+    Q_EMIT menuPedido(i, mapToGlobal(i >= 0 ? r.center() : QPoint(kMargem, kMargem)));
+    return;
+  }
   // The tile under the pointer is selected before the menu shows.
   const int i = TileEm(e->pos());
   if (i >= 0) Seleciona(i);
   Q_EMIT menuPedido(i, e->globalPos());
 }
 
+void TZQTilesLeitos::keyPressEvent(QKeyEvent* e) {
+  const int n = int(FTiles.size());
+  if (n == 0 || e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  const int atual = std::max(FSelecionado, 0);
+  int novo = -1;
+  switch (e->key()) {
+    case Qt::Key_Left: novo = atual - 1; break;
+    case Qt::Key_Right: novo = atual + 1; break;
+    case Qt::Key_Up: novo = atual - FColunas; break;
+    case Qt::Key_Down: novo = atual + FColunas; break;
+    case Qt::Key_Home: novo = 0; break;
+    case Qt::Key_End: novo = n - 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (FSelecionado >= 0) Q_EMIT ativado(FSelecionado);
+      return;
+    default:
+      QWidget::keyPressEvent(e);
+      return;
+  }
+  // A move past the first or the last tile stays where it is.
+  if (novo >= 0 && novo < n) Seleciona(novo);
+}
+
+void TZQTilesLeitos::focusInEvent(QFocusEvent* e) {
+  if (FSelecionado < 0 && !FTiles.isEmpty()) FSelecionado = 0;
+  update();
+  QWidget::focusInEvent(e);
+}
+
+void TZQTilesLeitos::focusOutEvent(QFocusEvent* e) {
+  update();
+  QWidget::focusOutEvent(e);
+}
+
 TZQPainelLeitos::TZQPainelLeitos(int colunas, int linhas, QWidget* parent) : QScrollArea(parent) {
   FTiles = new TZQTilesLeitos(colunas, linhas);
   setWidget(FTiles);
   setWidgetResizable(false);
+  setFocusProxy(FTiles);
   const QSize s = FTiles->sizeHint();
   setMinimumSize(s.width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), s.height() + 2 * frameWidth());
 }

@@ -38,14 +38,18 @@ class TZQTilesLeitos : public QWidget {
 
  Q_SIGNALS:
   void selecionado(int indice);
-  void ativado(int indice);                              // double click
-  void menuPedido(int indice, const QPoint& global);     // right click over a tile (or -1)
+  void ativado(int indice);                              // double click, Enter or Space
+  void menuPedido(int indice, const QPoint& global);     // right click over a tile (or -1), menu key
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // Arrows and Home/End move the selection; Enter and Space open the tile.
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   int FColunas, FLinhas;
@@ -54,7 +58,7 @@ class TZQTilesLeitos : public QWidget {
   bool FComIcones = true;
 };
 
-// The tiles inside a scroll area sized for colunas × linhas tiles.
+// The tiles inside a scroll area sized for colunas × linhas tiles; the focus goes to the tiles.
 class TZQPainelLeitos : public QScrollArea {
   Q_OBJECT
  public:

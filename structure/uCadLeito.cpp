@@ -1,7 +1,8 @@
 #include "uCadLeito.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
+#include <QBoxLayout>
+#include <QKeyEvent>
 
 #include "forms/ZQDialogs.h"
 #include "forms/ZQSearch.h"
@@ -24,6 +25,8 @@ const QString kPesquisaQuarto = QStringLiteral(
     "SELECT Q.CD_QUARTO, Q.NM_QUARTO, T.NM_TIPO_QUARTO, S.SETOR FROM INT_QUARTO Q "
     "LEFT JOIN INT_TIPO_QUARTO T ON T.CD_TIPO_QUARTO = Q.CD_TIPO_QUARTO LEFT JOIN SETORES S ON S.CODIGO = Q.CD_SETOR");
 const QStringList kTipos{QStringLiteral("INTERNAMENTO"), QStringLiteral("OBSERVAÇÃO"), QStringLiteral("RECUPERAÇÃO")};
+const QString kProximoLeito =
+    QStringLiteral("SELECT COALESCE(MAX(CD_LEITO), 0) + 1 FROM INT_LEITO WHERE CD_QUARTO = %d");
 const QString kMsgNumero = QStringLiteral("O número do leito deve ser um número inteiro maior que zero, verifique!");
 }  // namespace
 
@@ -41,24 +44,32 @@ TfrmCadLeito::TfrmCadLeito(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
                    QStringLiteral("CD_LEITO"));
   ZQSearch1->OnBeforeSearch = [this](TZQSearch& s) { s.SetParam(QStringLiteral("CD_QUARTO"), FQuarto); };
 
-  TZQFormBuilder& c = Campos();
-  edtQuarto = c.EditLivre(QStringLiteral("Quarto:"), 8);
+  // The room comes first, above the bed's key: the beds are those of the room chosen.
+  auto* areaQuarto = new QWidget;
+  static_cast<QBoxLayout*>(layout())->insertWidget(0, areaQuarto);
+  TZQFormBuilder q(areaQuarto);
+  edtQuarto = q.EditLivre(QStringLiteral("Quarto:"), 8);
   edtQuarto->SetSomenteNumeros(true);
-  QPushButton* btnQuarto = c.Botao(QStringLiteral("Pesquisar quarto"));
-  edtNmQuarto = c.EditLivre(QStringLiteral("Descrição do quarto:"));
-  c.Linha();
-  edtTipoQuarto = c.EditLivre(QStringLiteral("Tipo do quarto:"));
-  edtSetor = c.EditLivre(QStringLiteral("Setor:"));
-  edtEspecialidade = c.EditLivre(QStringLiteral("Especialidade:"));
-  SetEditsSomenteLeitura({edtNmQuarto, edtTipoQuarto, edtSetor, edtEspecialidade});
-  c.Linha();
+  btnQuarto = q.Botao(QStringLiteral("Pesquisar quarto"));
+  edtNmQuarto = q.EditLivre(QStringLiteral("Descrição do quarto:"));
+  q.Linha();
+  edtTipoQuarto = q.EditLivre(QStringLiteral("Tipo do quarto:"));
+  edtSetor = q.EditLivre(QStringLiteral("Setor:"));
+  edtEspecialidade = q.EditLivre(QStringLiteral("Especialidade:"));
+  // Displays only: their captions take no mnemonic, which would lead nowhere.
+  for (TZQEdit* e : {edtNmQuarto, edtTipoQuarto, edtSetor, edtEspecialidade}) {
+    SetEditsSomenteLeitura({e});
+    e->Label()->setBuddy(nullptr);
+  }
+
+  TZQFormBuilder& c = Campos();
   cbxTipoLeito = c.ComboLivre(QStringLiteral("Tipo do leito:"), kTipos, 16);
   chkLeitoAtivo = new QCheckBox(QStringLiteral("Ativo"));
   c.Add(chkLeitoAtivo, nullptr, -1);
   edtDataCadastro = c.MascaraLivre(QStringLiteral("Data de cadastro:"), QStringLiteral("!99/99/0000;1;_"), 10);
   c.Linha();
   Painel = new TZQPainelLeitos(4, 5);
-  c.Add(Painel);
+  c.Add(Painel, new QLabel(QStringLiteral("Leitos do quarto:")));
   c.Linha();
   c.Add(CriaLegendaLeitos());
   c.Linha();
@@ -96,6 +107,35 @@ TfrmCadLeito::TfrmCadLeito(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
   LimpaQuarto();
 }
 
+void TfrmCadLeito::showEvent(QShowEvent* e) {
+  TfrmCadEstrutura::showEvent(e);
+  // The order a clerk goes through: the room, the bed and its details, then "Gravar" (Enter
+  // through the fields reaches it); the tiles last, also reached by their caption.
+  const QList<QWidget*> ordem{edtQuarto,       btnQuarto, ZQDBEdtBtn1, ZQDBEdit1, cbxTipoLeito,   chkLeitoAtivo,
+                              edtDataCadastro, BitBtn1,   BitBtn2,     btnFechar, Painel->Tiles()};
+  for (int i = 1; i < ordem.size(); ++i) QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+  if (FQuarto <= 0) FocarCampo(edtQuarto);
+}
+
+bool TfrmCadLeito::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == ZQDBEdtBtn1 && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier &&
+        ZQDBEdtBtn1->IsEmpty()) {
+      if (FQuarto <= 0) {
+        FocarCampo(edtQuarto);
+        return true;
+      }
+      bool ok = false;
+      const int proximo = ResultValue(kProximoLeito, {FQuarto}, QMetaType::Int, &ok).toInt();
+      if (ok) AbreLeito(proximo);
+      else zq::MsgWarning(NaoFoiPossivelVerificar(QStringLiteral("o próximo leito do quarto"), LastError()), this);
+      return true;
+    }
+  }
+  return TfrmCadEstrutura::eventFilter(watched, e);
+}
+
 int TfrmCadLeito::Leito() const {
   const TZQField* f = ZQDataSet1->FieldByName(QStringLiteral("CD_LEITO"));
   return f ? f->AsInteger() : 0;
@@ -108,6 +148,7 @@ void TfrmCadLeito::LimpaQuarto() {
   ZQDataSet1->SetKeyFields({QStringLiteral("CD_QUARTO"), QStringLiteral("CD_LEITO")});
   for (TZQEdit* e : {edtNmQuarto, edtTipoQuarto, edtSetor, edtEspecialidade}) e->clear();
   Painel->Tiles()->SetTiles({});
+  cbxTipoLeito->setCurrentIndex(-1);
   lblStatus->setText(QStringLiteral("Total de leitos no quarto: 0"));
   // No room, no bed to edit.
   SetEditsSomenteLeitura({ZQDBEdtBtn1}, true);
@@ -206,6 +247,11 @@ void TfrmCadLeito::ZQDBEdtBtn1Exit() {
     return;
   }
   if (FQuarto <= 0) return;
+  // Without a bed number the room and its tiles stay in reach (a tile opens its bed).
+  if (texto.isEmpty()) {
+    const QWidget* proximo = ActiveControl();
+    if (proximo == edtQuarto || proximo == btnQuarto || proximo == Painel->Tiles()) return;
+  }
   TfrmCadEstrutura::ZQDBEdtBtn1Exit();
 }
 

@@ -18,6 +18,7 @@ class TfrmCadLeito : public TfrmCadEstrutura {
   explicit TfrmCadLeito(QWidget* AOwner = nullptr);
 
   TZQEdit* edtQuarto;             // room number
+  QPushButton* btnQuarto;         // "Pesquisar quarto"
   TZQEdit* edtTipoQuarto;         // read-only displays of the room
   TZQEdit* edtSetor;
   TZQEdit* edtEspecialidade;
@@ -53,6 +54,9 @@ class TfrmCadLeito : public TfrmCadEstrutura {
   bool possoGravarCadastro() override;
   bool executeAfterSave() override;
   void executeBeforeDelete() override;
+  void showEvent(QShowEvent* e) override;
+  // Enter on an empty bed number: the room's next bed number.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void edtQuartoExit();

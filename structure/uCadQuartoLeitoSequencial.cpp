@@ -4,6 +4,7 @@
 #include "forms/ZQDialogs.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 using namespace zq::estrutura;
 
@@ -38,7 +39,11 @@ TfrmCadQuartoLeitoSequencial::TfrmCadQuartoLeitoSequencial(QWidget* AOwner) : Tf
   ZQDataSet1 = new TZQDataSet(this);
   ZQDataSet1->SetCommandText(kRegistro);
 
-  TZQFormBuilder c(this, ZQDataSet1);
+  // The fields inside the window's margins, as on the other screens.
+  auto* janela = new QVBoxLayout(this);
+  auto* area = new QWidget;
+  janela->addWidget(area);
+  TZQFormBuilder c(area, ZQDataSet1);
   lookups = CriaLockupsQuarto(c, this, true, QStringLiteral("Este tipo de quarto encontra-se desativado, verifique!"),
                               QStringLiteral("Este setor encontra-se desativado, verifique!"));
   c.Linha();
@@ -79,6 +84,13 @@ TfrmCadQuartoLeitoSequencial::TfrmCadQuartoLeitoSequencial(QWidget* AOwner) : Tf
   c.Add(lblTotalQuartos);
   c.Linha();
   c.Add(lblTotalLeitos);
+
+  // The sequences are built inside their frames: the order runs through them as they show.
+  const QList<QWidget*> ordem{lookups.TipoQuarto, lookups.Setor,      lookups.Especialidade, edtQuartoInicial,
+                              edtQuartoFinal,     edtQuartoIntervalo, CheckBox1,             edtLeitoInicial,
+                              edtLeitoFinal,      edtLeitoIntervalo,  cbxTipoLeito,          edtDataCadastro,
+                              BitBtn1,            PainelQuartos->Tiles(), PainelLeitos->Tiles()};
+  for (int i = 1; i < ordem.size(); ++i) QWidget::setTabOrder(ordem[i - 1], ordem[i]);
 
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

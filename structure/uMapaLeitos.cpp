@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace zq::estrutura;
@@ -52,7 +53,13 @@ TfrmMapaLeitos::TfrmMapaLeitos(QWidget* AOwner) : TfrmModeloMdiChild(AOwner) {
   FLayoutQuartos = new QVBoxLayout(FConteudo);
   FLayoutQuartos->addStretch(1);
   rolagem->setWidget(FConteudo);
-  rolagem->setMinimumSize(960, 420);
+  // Wide enough for a row of tiles beside the vertical scroll bar; the area itself takes no
+  // focus, the tiles do.
+  rolagem->setFocusPolicy(Qt::NoFocus);
+  const QMargins m = FLayoutQuartos->contentsMargins();
+  const int largura = TZQTilesLeitos(kColunas, 1).sizeHint().width() + m.left() + m.right() +
+                      rolagem->verticalScrollBar()->sizeHint().width() + 2 * rolagem->frameWidth();
+  rolagem->setMinimumSize(std::max(960, largura), 420);
   layout->addWidget(rolagem, 1);
 
   CarregaSetores();
