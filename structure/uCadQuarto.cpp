@@ -3,8 +3,6 @@
 #include "data/ZQSql.h"
 #include "forms/ZQDialogs.h"
 
-#include <QKeyEvent>
-
 using namespace zq::estrutura;
 
 namespace {
@@ -18,7 +16,6 @@ const QString kMesmaDescricao = QStringLiteral(
 const QString kMsgDescricao = QStringLiteral("Já existe outro quarto cadastrado com esta descrição, verifique!");
 const QString kMsgOcupado =
     QStringLiteral("Este quarto não pode ser desativado, pois possui leitos ocupados, verifique!");
-const QString kProximoQuarto = QStringLiteral("SELECT COALESCE(MAX(CD_QUARTO), 0) + 1 FROM INT_QUARTO");
 const QString kMsgNumero = QStringLiteral("O número do quarto deve ser um número inteiro maior que zero, verifique!");
 }  // namespace
 
@@ -61,25 +58,6 @@ void TfrmCadQuarto::DataSource1StateChange() {
   const bool mostra = FUsuarioPadrao && ZQDataSet1->State() == TDataSetState::dsInsert;
   edtDataCadastro->setEnabled(mostra);
   edtDataCadastro->setVisible(mostra);
-}
-
-bool TfrmCadQuarto::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == ZQDBEdtBtn1 && e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier &&
-        ZQDBEdtBtn1->IsEmpty()) {
-      bool ok = false;
-      const int proximo = ResultValue(kProximoQuarto, {}, QMetaType::Int, &ok).toInt();
-      if (ok) {
-        ZQDBEdtBtn1->SetValue(QString::number(proximo));
-        ZQDBEdtBtn1Exit();
-      } else {
-        zq::MsgWarning(NaoFoiPossivelVerificar(QStringLiteral("o próximo número de quarto"), LastError()), this);
-      }
-      return true;
-    }
-  }
-  return TfrmCadEstrutura::eventFilter(watched, e);
 }
 
 void TfrmCadQuarto::ZQDBEdtBtn1Exit() {

@@ -26,8 +26,6 @@ class TfrmCadQuarto : public TfrmCadEstrutura {
   bool executeAfterSave() override;
   void executeBeforeDelete() override;
   void executeAfterDelete() override;
-  // Enter on an empty room number: the number after the highest.
-  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void DataSource1StateChange();

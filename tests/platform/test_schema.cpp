@@ -217,7 +217,7 @@ TEST_F(SchemaTest, RecordScreenKeysHaveDeclaredGenerators) {
       {"FARMACEUTICO", "CODIGO"}, {"FORNECED", "REGISTRO"}, {"USUARIO", "COD"}, {"MEDICOS", "COD"},
       {"FIN_RESPONSAVEL_FINANCEIRO", "ID"},
       {"PRODUTOS", "CODIGO"}, {"ESTSUBESTOQUE", "CODIGO"}, {"EST_PRODUTOS_HOSPITAL", "CD_PRODUTO_HOSP"},
-      {"ESTKIT", "CODIGO"}};
+      {"ESTKIT", "CODIGO"}, {"INT_QUARTO", "CD_QUARTO"}};
   const int geradores =
       test::Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME STARTING 'GK_'")).toInt();
   EXPECT_EQ(geradores, chaves.size());
