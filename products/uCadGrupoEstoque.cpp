@@ -39,6 +39,8 @@ TfrmCadGrupoEstoque::TfrmCadGrupoEstoque(QWidget* AOwner) : TfrmModeloCadastro(A
   trvGrupos->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(actEditar, &QAction::triggered, this, [this] { Editar1Click(); });
   connect(actExcluir, &QAction::triggered, this, [this] { Excluir1Click(); });
+  // Enter or a double click on a group opens it, as "Editar" does.
+  connect(trvGrupos, &QTreeWidget::itemActivated, this, [this] { Editar1Click(); });
   ZQSearch1->Setup(kTodos, {QStringLiteral("CODGRUPO"), QStringLiteral("DESCRICAO")},
                    {QStringLiteral("Código"), QStringLiteral("Grupo")}, QStringLiteral("DESCRICAO"),
                    QStringLiteral("CODGRUPO"));

@@ -11,6 +11,7 @@
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM PRODUTOS WHERE CODIGO = :CODIGO");
 const QString kTipo = QStringLiteral("SELECT TIPOBRAS FROM PRODUTOS WHERE CODIGO = %d");
+const QString kExiste = QStringLiteral("SELECT 1 FROM PRODUTOS WHERE CODIGO = %d");
 const QString kGrupo = QStringLiteral("SELECT DESCRICAO, ANALITICA FROM ESTGRUPOS WHERE CODGRUPO = :GRUPO");
 const QString kGrupoAoGravar = QStringLiteral("SELECT ANALITICA, FL_ATIVO FROM ESTGRUPOS WHERE CODGRUPO = :GRUPO");
 const QString kUnidade = QStringLiteral("SELECT DESCRICAO FROM ESTUNIDADE WHERE SIGLA = :UNIDADE");
@@ -192,9 +193,31 @@ void TfrmCadMaterial::ZQDBEdtBtn1Exit() {
       FocarCampo(ZQDBEdtBtn1);
       return;
     }
-    if (r.ComLinhas()) ZQDBEdtBtn1->setText(QString::number(produto));
+    if (r.ComLinhas()) {
+      ZQDBEdtBtn1->setText(QString::number(produto));
+    } else if (!CodigoDeProduto(texto)) {
+      // A barcode no product carries: a new product is registered with it.
+      ComBarcode(texto);
+      return;
+    }
   }
   TfrmCadastroProdutoBase::ZQDBEdtBtn1Exit();
+}
+
+bool TfrmCadMaterial::CodigoDeProduto(const QString& texto) {
+  bool numero = false;
+  const int codigo = texto.toInt(&numero);
+  if (!numero || codigo <= 0) return false;
+  // When it cannot be told, the text is taken as a key, as the base takes any number.
+  return !ResultIsEmpty(kExiste, {codigo}).SemLinhas();
+}
+
+void TfrmCadMaterial::ComBarcode(const QString& barcode) {
+  ZQDBEdtBtn1->LoadFromField();
+  if (!NovoRegistro()) return;
+  ZQDataSet1->FieldByName(QStringLiteral("CD_BARCODE"))->SetValue(barcode);
+  edtBarcode->LoadFromField();
+  FBarcodeAceito = barcode;
 }
 
 void TfrmCadMaterial::ZQDataSet1NewRecord(TZQDataSet& ds) {
@@ -383,12 +406,16 @@ void TfrmCadMaterial::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
   }
   nuloSeVazio("GRUPO");
   nuloSeVazio("UNIDADE");
-  TZQField* preco = ds.FieldByName(QStringLiteral("PRECO_VENDA"));
-  if (preco->IsNull() || preco->AsFloat() == 0) preco->SetValue(1.0);
-  TZQField* metodo = ds.FieldByName(QStringLiteral("METODO_CALCULO"));
-  if (metodo->AsString().trimmed().isEmpty()) metodo->SetValue(QStringLiteral("0"));
-  TZQField* percentual = ds.FieldByName(QStringLiteral("PERCENTUAL_VENDA"));
-  if (percentual->AsFloat() == 0) percentual->SetValue(1.0);
+  // A new product's sale-price defaults; the prices of a stored product are the inventory
+  // engine's and stay as they are.
+  if (RegistroNovo()) {
+    TZQField* preco = ds.FieldByName(QStringLiteral("PRECO_VENDA"));
+    if (preco->IsNull() || preco->AsFloat() == 0) preco->SetValue(1.0);
+    TZQField* metodo = ds.FieldByName(QStringLiteral("METODO_CALCULO"));
+    if (metodo->AsString().trimmed().isEmpty()) metodo->SetValue(QStringLiteral("0"));
+    TZQField* percentual = ds.FieldByName(QStringLiteral("PERCENTUAL_VENDA"));
+    if (percentual->AsFloat() == 0) percentual->SetValue(1.0);
+  }
   TZQField* barcode = ds.FieldByName(QStringLiteral("CD_BARCODE"));
   if (barcode->AsString().trimmed().isEmpty()) {
     if (!barcode->IsNull()) barcode->SetValue(QVariant());

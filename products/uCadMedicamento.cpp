@@ -39,7 +39,8 @@ TfrmCadMedicamento::TfrmCadMedicamento(QWidget* AOwner, const QString& BARCODE)
   };
   lkpPortaria->SetSearch(srchPortaria);
 
-  lkpDCB = b.Lockup(QStringLiteral("CODDCB"), QStringLiteral("DCB:"),
+  // Its three letters are all in captions laid out before it.
+  lkpDCB = b.Lockup(QStringLiteral("CODDCB"), QStringLiteral("D&CB:"),
                     QStringLiteral("SELECT DESCRICAO, COD_PADRAO FROM EST_DCB WHERE CODIGO = :CODDCB"),
                     QStringLiteral("DESCRICAO"), 8);
   lkpDCB->ActiveRecordField = QStringLiteral("FL_ATIVO");

@@ -1,0 +1,185 @@
+// The product registers used as a clerk uses them: by the keyboard (tab order, Enter,
+// mnemonics, a barcode scanner in the key), saves that write only what was typed, and
+// texts and grids that show whole.
+#include "ProdutosTeste.h"
+#include "forms/ZQDBGrid.h"
+#include "products/uCadGrupoEstoque.h"
+#include "products/uCadMatMedHospital.h"
+#include "products/uCadMaterial.h"
+#include "products/uCadMedicamento.h"
+#include "products/uCadSubestoque.h"
+#include "products/uSubstituiProdutoReferencia.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+class UsoProdutos : public ProdutosTeste {
+ protected:
+  // Every column of the row, by name.
+  QVariantMap Linha(const QString& tabela, const QString& chave, int codigo) const {
+    QVariantMap m;
+    const QSqlRecord r = db().record(tabela);
+    const QVariantList valores = Row(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(tabela, chave).arg(codigo));
+    for (int i = 0; i < r.count() && i < valores.size(); ++i) m.insert(r.fieldName(i), valores[i]);
+    return m;
+  }
+};
+
+// Opening a stored product, typing a note and saving writes the note and nothing else: its
+// sale price, percentage and calculation method stay as the inventory engine left them.
+TEST_F(UsoProdutos, AStoredProductSavedWithANewNoteWritesOnlyTheNote) {
+  Exec(db(), QStringLiteral("UPDATE PRODUTOS SET PRECO_VENDA = 0, PERCENTUAL_VENDA = 0, METODO_CALCULO = NULL"));
+  struct Caso {
+    int produto;
+    std::function<TfrmCadMaterial*()> abre;
+  };
+  const Caso casos[] = {{1, [this] { return Abre<TfrmCadMaterial>(); }},
+                        {2, [this] { return static_cast<TfrmCadMaterial*>(Abre<TfrmCadMedicamento>()); }}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.produto);
+    const QVariantMap antes = Linha(QStringLiteral("PRODUTOS"), QStringLiteral("CODIGO"), c.produto);
+    TfrmCadMaterial* form = c.abre();
+    Type(form->ZQDBEdtBtn1, QString::number(c.produto));
+    Leave(form->ZQDBEdtBtn1);
+    Type(form->mmoObservacao, QStringLiteral("Guardar em local seco"));
+    Click(form->BitBtn1);
+    EXPECT_EQ(Joined(), QString());
+    QVariantMap esperado = antes;
+    esperado[QStringLiteral("OBSERVACAO")] = QStringLiteral("Guardar em local seco");
+    const QVariantMap depois = Linha(QStringLiteral("PRODUTOS"), QStringLiteral("CODIGO"), c.produto);
+    for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
+      EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
+  }
+}
+
+// A scanner types a barcode no product carries, then Enter: a new product is started with a
+// key of its own and the barcode, and saving it keeps both.
+TEST_F(UsoProdutos, AScannedUnknownBarcodeStartsANewProductCarryingIt) {
+  auto* form = Abre<TfrmCadMaterial>();
+  Focus(form->ZQDBEdtBtn1);
+  QTest::keyClicks(form->ZQDBEdtBtn1, QStringLiteral("7891234567895"));
+  QTest::keyClick(form->ZQDBEdtBtn1, Qt::Key_Return);
+  Settle();
+  ASSERT_EQ(form->ZQDataSet1->State(), TDataSetState::dsInsert);
+  EXPECT_EQ(form->ZQDBEdtBtn1->text(), QStringLiteral("3"));
+  EXPECT_EQ(form->edtBarcode->text(), QStringLiteral("7891234567895"));
+  EXPECT_EQ(Focused(), form->ZQDBEdit1);
+  Type(form->ZQDBEdit1, QStringLiteral("SONDA URETRAL 12"));
+  Type(form->lkpGrupo, QStringLiteral("1.02"));
+  Type(form->lkpUnidade, QStringLiteral("UN"));
+  Type(form->edtApresentacao, QStringLiteral("UNIDADE"));
+  Click(form->BitBtn1);
+  EXPECT_EQ(Joined(), QString());
+  EXPECT_EQ(Row(QStringLiteral("SELECT NOME, CD_BARCODE FROM PRODUTOS WHERE CODIGO = 3")),
+            (QVariantList{QStringLiteral("SONDA URETRAL 12"), QStringLiteral("7891234567895")}));
+}
+
+// In the group tree the arrows choose a group and Enter opens it, the focus on the key.
+TEST_F(UsoProdutos, EnterOnAGroupOfTheTreeOpensIt) {
+  auto* form = Abre<TfrmCadGrupoEstoque>();
+  Focus(form->trvGrupos);
+  form->trvGrupos->setCurrentItem(form->trvGrupos->topLevelItem(0));
+  QTest::keyClick(form->trvGrupos, Qt::Key_Down);
+  QTest::keyClick(form->trvGrupos, Qt::Key_Down);
+  ASSERT_NE(form->trvGrupos->currentItem(), nullptr);
+  ASSERT_EQ(form->trvGrupos->currentItem()->text(0), QStringLiteral("1.02 - SERINGAS"));
+  QTest::keyClick(form->trvGrupos, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(form->ZQDataSet1->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(form->ZQDBEdtBtn1->text(), QStringLiteral("1.02"));
+  EXPECT_EQ(form->ZQDBEdit1->text(), QStringLiteral("SERINGAS"));
+  EXPECT_EQ(Focused(), form->ZQDBEdtBtn1);
+}
+
+// A grid the user only reads is left with Tab (its rows are walked with the arrows); one
+// with a column typed into keeps Tab for its cells.
+TEST_F(UsoProdutos, TabLeavesAGridThatIsOnlyRead) {
+  Exec(db(), QStringLiteral("UPDATE PRODUTOS SET CD_PRODUTO_HOSP = 1 WHERE CODIGO = 1"));
+  Exec(db(), QStringLiteral("INSERT INTO PRODUTOS (CODIGO, NOME, TIPOBRAS, CONCENTRACAO, CD_PRODUTO_HOSP) "
+                            "VALUES (3, 'GAZE 2', 'MAT', 'PACOTE', 1)"));
+  auto* form = Abre<TfrmCadMatMedHospital>();
+  Type(form->ZQDBEdtBtn1, QStringLiteral("1"));
+  Leave(form->ZQDBEdtBtn1);
+  ASSERT_EQ(form->grdReferenciados->model()->rowCount(), 2);
+  Focus(form->grdReferenciados);
+  QTest::keyClick(form->grdReferenciados, Qt::Key_Tab);
+  Settle();
+  EXPECT_EQ(Focused(), form->BitBtn1);
+
+  TZQGridColumn digitada = ColunaDaGrade(QStringLiteral("QT"), QStringLiteral("Quantidade"), 8);
+  digitada.editable = true;
+  TZQDBGrid editavel;
+  editavel.SetColumns({ColunaDaGrade(QStringLiteral("CD"), QStringLiteral("Código"), 6), digitada});
+  EXPECT_TRUE(editavel.tabKeyNavigation());
+}
+
+// Every column title of the reference's product list shows whole.
+TEST_F(UsoProdutos, EveryColumnOfTheReferencedProductsShowsItsWholeTitle) {
+  auto* form = Abre<TfrmCadMatMedHospital>();
+  const QHeaderView* titulos = form->grdReferenciados->horizontalHeader();
+  ASSERT_GT(titulos->count(), 0);
+  for (int i = 0; i < titulos->count(); ++i) {
+    SCOPED_TRACE(form->grdReferenciados->model()->headerData(i, Qt::Horizontal).toString().toStdString());
+    EXPECT_GE(titulos->sectionSize(i), titulos->sectionSizeHint(i));
+  }
+}
+
+// On a new record, Alt with the letter of each caption reaches its field, for every field
+// that takes typing.
+TEST_F(UsoProdutos, EveryFieldThatTakesTypingIsReachedByItsCaptionsMnemonic) {
+  const std::function<TfrmModeloCadastro*()> telas[] = {
+      [this] { return Abre<TfrmCadMaterial>(); },
+      [this] { return Abre<TfrmCadMedicamento>(); },
+      [this] { return Abre<TfrmCadMatMedHospital>(-1); },
+      [this] { return Abre<TfrmCadSubestoque>(); },
+  };
+  for (const auto& abre : telas) {
+    TfrmModeloCadastro* form = abre();
+    SCOPED_TRACE(form->windowTitle().toStdString());
+    PressEnter(form->ZQDBEdtBtn1);
+    ASSERT_EQ(form->ZQDataSet1->State(), TDataSetState::dsInsert);
+    int campos = 0;
+    for (QLabel* rotulo : form->findChildren<QLabel*>()) {
+      QWidget* campo = rotulo->buddy();
+      // A check box carries its own mnemonic; the caption above it is empty.
+      if (!campo || rotulo->text().trimmed().isEmpty() || !campo->isVisible() || !campo->isEnabled() || !(campo->focusPolicy() & Qt::TabFocus)) continue;
+      SCOPED_TRACE(rotulo->text().toStdString());
+      ++campos;
+      Focus(campo == form->ZQDBEdit1 ? static_cast<QWidget*>(form->chkAtivo) : form->ZQDBEdit1);
+      EXPECT_TRUE(PressLabelMnemonic(campo)) << "the caption has no mnemonic";
+      EXPECT_EQ(Focused(), campo);
+    }
+    EXPECT_GE(campos, 3);
+    EXPECT_EQ(Joined(), QString());
+    form->ZQDataSet1->Cancel();
+  }
+}
+
+// The replacement window shows the name of the product to delete whole, beside its code,
+// and the group and unit of each product whole.
+TEST_F(UsoProdutos, TheReplacementShowsNamesGroupsAndUnitsWhole) {
+  Exec(db(), QStringLiteral("UPDATE EST_PRODUTOS_HOSPITAL SET NM_PRODUTO = 'GAZE ESTÉRIL HIDRÓFILA 7,5 X 7,5 CM' "
+                            "WHERE CD_PRODUTO_HOSP = 1"));
+  Exec(db(), QStringLiteral("UPDATE ESTGRUPOS SET DESCRICAO = 'MATERIAL DE CURATIVO E PROTEÇÃO' WHERE CODGRUPO = '1.01'"));
+  auto* form = Keep(new TfrmSubstituiProdutoReferencia(nullptr, 1));
+  Show(form);
+  Settle();
+  auto inteiro = [](const QLineEdit* e) {
+    SCOPED_TRACE(e->text().toStdString());
+    EXPECT_FALSE(e->text().isEmpty());
+    EXPECT_GE(e->width() - 8, e->fontMetrics().horizontalAdvance(e->text()));
+  };
+  inteiro(form->lkpExclusao->Display());
+  inteiro(form->edtGrupoExclusao);
+  inteiro(form->edtUnidadeExclusao);
+  EXPECT_EQ(form->lkpExclusao->Display()->mapTo(form, QPoint()).y(), form->lkpExclusao->mapTo(form, QPoint()).y());
+}
+
+}  // namespace
