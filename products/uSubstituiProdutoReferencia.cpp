@@ -82,6 +82,8 @@ TfrmSubstituiProdutoReferencia::TfrmSubstituiProdutoReferencia(QWidget* AOwner, 
   auto* botoes = new QHBoxLayout;
   btnConfirmar = new QPushButton(QStringLiteral("Confirmar"));
   btnCancelar = new QPushButton(QStringLiteral("Cancelar"));
+  // Enter on a button presses it, as on the record screens.
+  for (QPushButton* b : {btnConfirmar, btnCancelar}) b->setAutoDefault(true);
   botoes->addStretch();
   botoes->addWidget(btnConfirmar);
   botoes->addWidget(btnCancelar);

@@ -182,4 +182,22 @@ TEST_F(UsoProdutos, TheReplacementShowsNamesGroupsAndUnitsWhole) {
   EXPECT_EQ(form->lkpExclusao->Display()->mapTo(form, QPoint()).y(), form->lkpExclusao->mapTo(form, QPoint()).y());
 }
 
+// Tab from the replacement's code reaches "Confirmar", and Enter there confirms.
+TEST_F(UsoProdutos, EnterOnConfirmarConfirmsTheReplacement) {
+  Exec(db(), QStringLiteral("INSERT INTO EST_PRODUTOS_HOSPITAL (CD_PRODUTO_HOSP, NM_PRODUTO, CD_GRUPO, APRESENTACAO, "
+                            "CD_UNIDADE, FL_MAT_MED, DT_CADASTRO) VALUES (3, 'GAZE 2', '1.01', 'PACOTE', 'UN', 'MAT', "
+                            "'01.01.2020')"));
+  auto* form = Keep(new TfrmSubstituiProdutoReferencia(nullptr, 1));
+  Show(form);
+  Type(form->lkpInsercao, QStringLiteral("3"));
+  QTest::keyClick(form->lkpInsercao, Qt::Key_Tab);
+  Settle();
+  ASSERT_EQ(Focused(), form->btnConfirmar);
+  dialogs.Answer(DlgButton::Yes);
+  QTest::keyClick(form->btnConfirmar, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(form->CodigoProdutoTransferencia(), 3);
+}
+
 }  // namespace
