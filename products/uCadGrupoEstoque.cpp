@@ -28,6 +28,8 @@ TfrmCadGrupoEstoque::TfrmCadGrupoEstoque(QWidget* AOwner) : TfrmModeloCadastro(A
   DeclaraCadastro(kSelect, QStringLiteral("CODGRUPO"), QStringLiteral("DESCRICAO"), true);
   SetCampoAtivo(QStringLiteral("FL_ATIVO"));
   ZQDBEdit1->SetCharCase(ecUpperCase);
+  // Room for a name such as "CONTROLADOS - LISTAS A E B" whole.
+  ZQDBEdit1->setMinimumWidth(ZQDBEdit1->fontMetrics().averageCharWidth() * 45);
   chkAnalitica = Campos().Linha().Check(QStringLiteral("ANALITICA"), QStringLiteral("Analítica"));
   trvGrupos = new QTreeWidget;
   trvGrupos->setHeaderHidden(true);

@@ -200,4 +200,25 @@ TEST_F(UsoProdutos, EnterOnConfirmarConfirmsTheReplacement) {
   EXPECT_EQ(form->CodigoProdutoTransferencia(), 3);
 }
 
+// The name of a sub-stock or a group, as long as those of a hospital, shows whole.
+TEST_F(UsoProdutos, LongNamesOfSubStocksAndGroupsShowWhole) {
+  Exec(db(), QStringLiteral("INSERT INTO ESTSUBESTOQUE (CODIGO, DESCRICAO) VALUES (3, 'POSTO DE ENFERMAGEM 2º ANDAR - ALA B')"));
+  Exec(db(), QStringLiteral("UPDATE ESTGRUPOS SET DESCRICAO = 'CONTROLADOS - LISTAS A E B (PORTARIA)' WHERE CODGRUPO = '2.02'"));
+  struct Caso {
+    std::function<TfrmModeloCadastro*()> abre;
+    const char* chave;
+  };
+  const Caso casos[] = {{[this] { return Abre<TfrmCadSubestoque>(); }, "3"},
+                        {[this] { return Abre<TfrmCadGrupoEstoque>(); }, "2.02"}};
+  for (const Caso& c : casos) {
+    TfrmModeloCadastro* form = c.abre();
+    SCOPED_TRACE(form->windowTitle().toStdString());
+    Type(form->ZQDBEdtBtn1, QString::fromLatin1(c.chave));
+    Leave(form->ZQDBEdtBtn1);
+    const QLineEdit* nome = form->ZQDBEdit1;
+    ASSERT_FALSE(nome->text().isEmpty());
+    EXPECT_GE(nome->width() - 8, nome->fontMetrics().horizontalAdvance(nome->text())) << nome->text().toStdString();
+  }
+}
+
 }  // namespace
