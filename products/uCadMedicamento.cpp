@@ -17,7 +17,9 @@ const QString kMsgPortariaNaoLocalizada = QStringLiteral("Portaria não localiza
 TfrmCadMedicamento::TfrmCadMedicamento(QWidget* AOwner, const QString& BARCODE)
     : TfrmCadMaterial(AOwner, BARCODE, QStringLiteral("MED")), FInfoMateriais(GloGetConfZQMateriais()) {
   auto& b = Campos();
-  lkpPortaria = b.Linha().Lockup(QStringLiteral("CONTROLADO_PORTARIA"), QStringLiteral("Portaria:"), kPortaria,
+  // Disabled when the mnemonics are given out, and each of its letters taken by then but
+  // that of "Inativos?", which has another.
+  lkpPortaria = b.Linha().Lockup(QStringLiteral("CONTROLADO_PORTARIA"), QStringLiteral("Portar&ia:"), kPortaria,
                                  QStringLiteral("DESCRICAO"), 6);
   lkpPortaria->ActiveRecordField = QStringLiteral("FL_STATUS");
   lkpPortaria->SetMessages({kMsgPortariaNaoLocalizada, {}, QStringLiteral("Esta portaria encontra-se DESATIVADA, verifique!"), {}});

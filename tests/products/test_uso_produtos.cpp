@@ -221,4 +221,19 @@ TEST_F(UsoProdutos, LongNamesOfSubStocksAndGroupsShowWhole) {
   }
 }
 
+// Once a controlled group enables it, the list code is reached by its caption's mnemonic.
+TEST_F(UsoProdutos, TheListCodeOfAControlledMedicineIsReachedByItsMnemonic) {
+  ConfigMateriais(QStringLiteral("CD_GRUPO_CONTROLADO_AB"), QStringLiteral("2.02"));
+  auto* form = Abre<TfrmCadMedicamento>();
+  PressEnter(form->ZQDBEdtBtn1);
+  Type(form->lkpGrupo, QStringLiteral("2.02"));
+  Leave(form->lkpGrupo);
+  ASSERT_TRUE(form->lkpPortaria->isEnabled());
+  Focus(form->ZQDBEdit1);
+  EXPECT_TRUE(PressLabelMnemonic(form->lkpPortaria)) << "the caption has no mnemonic";
+  EXPECT_EQ(Focused(), form->lkpPortaria);
+  // "Inativos?" keeps one of its own.
+  EXPECT_FALSE(QKeySequence::mnemonic(form->chkInativos->text()).isEmpty());
+}
+
 }  // namespace
