@@ -236,4 +236,22 @@ TEST_F(UsoProdutos, TheListCodeOfAControlledMedicineIsReachedByItsMnemonic) {
   EXPECT_FALSE(QKeySequence::mnemonic(form->chkInativos->text()).isEmpty());
 }
 
+// From the manufacturer's code, F7 opens the manufacturer register as its button does.
+TEST_F(UsoProdutos, F7InTheManufacturerOpensItsRegister) {
+  CustoReferencia(true);
+  auto* form = Abre<TfrmCadMaterial>();
+  PressEnter(form->ZQDBEdtBtn1);
+  Type(form->lkpFabricante, QStringLiteral("1"));
+  QString aberto;
+  modal.Expect([&aberto](QWidget* w) {
+    auto* fab = qobject_cast<TfrmModeloCadastro*>(w);
+    ASSERT_NE(fab, nullptr);
+    aberto = fab->ZQDBEdit1->text();
+  });
+  QTest::keyClick(form->lkpFabricante, Qt::Key_F7);
+  Settle();
+  EXPECT_EQ(modal.Shown(), QStringList{QStringLiteral("Cadastro de fabricantes de material e medicamento")});
+  EXPECT_EQ(aberto, QStringLiteral("LABORATÓRIO BRASIL"));
+}
+
 }  // namespace
