@@ -37,6 +37,8 @@ TfrmCadGrupoEstoque::TfrmCadGrupoEstoque(QWidget* AOwner) : TfrmModeloCadastro(A
   Campos().Linha().Add(trvGrupos);
   actEditar = new QAction(QStringLiteral("Editar"), trvGrupos);
   actExcluir = new QAction(QStringLiteral("Excluir"), trvGrupos);
+  actExcluir->setShortcut(QKeySequence::Delete);
+  actExcluir->setShortcutContext(Qt::WidgetShortcut);
   trvGrupos->addActions({actEditar, actExcluir});
   trvGrupos->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(actEditar, &QAction::triggered, this, [this] { Editar1Click(); });

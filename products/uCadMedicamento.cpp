@@ -92,6 +92,8 @@ TfrmCadMedicamento::TfrmCadMedicamento(QWidget* AOwner, const QString& BARCODE)
   nome.title = QStringLiteral("Princípio ativo");
   grdPrincipios = b.Linha().Grade(cdsPrincipios, {codigo, nome});
   actExcluirPrincipio = new QAction(QStringLiteral("Excluir"), grdPrincipios);
+  actExcluirPrincipio->setShortcut(QKeySequence::Delete);
+  actExcluirPrincipio->setShortcutContext(Qt::WidgetShortcut);
   grdPrincipios->addAction(actExcluirPrincipio);
   grdPrincipios->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(actExcluirPrincipio, &QAction::triggered, this, [this] { Excluir1Click(); });

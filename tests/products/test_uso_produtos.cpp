@@ -254,4 +254,33 @@ TEST_F(UsoProdutos, F7InTheManufacturerOpensItsRegister) {
   EXPECT_EQ(aberto, QStringLiteral("LABORATÓRIO BRASIL"));
 }
 
+// Delete on a principle of the list, or on a group of the tree, asks as their "Excluir" does.
+TEST_F(UsoProdutos, DeleteInThePrinciplesAndInTheGroupTreeAsksToRemove) {
+  Exec(db(), QStringLiteral("INSERT INTO EST_DCB (CODIGO, COD_PADRAO, DESCRICAO) VALUES (10, '03121', 'DIPIRONA SÓDICA')"));
+  Exec(db(), QStringLiteral("INSERT INTO EST_PRODUTOS_PRINCIPIO (CD_PRODUTO, CD_PRINCIPIO) VALUES (2, 10)"));
+  auto* med = Abre<TfrmCadMedicamento>();
+  Type(med->ZQDBEdtBtn1, QStringLiteral("2"));
+  Leave(med->ZQDBEdtBtn1);
+  ASSERT_EQ(med->Principios().size(), 1);
+  Focus(med->grdPrincipios);
+  dialogs.Answer(DlgButton::Yes);
+  QTest::keyClick(med->grdPrincipios, Qt::Key_Delete);
+  Settle();
+  EXPECT_EQ(dialogs.Last().text,
+            QStringLiteral("Tem certeza que deseja excluir esse item? A exclusão será feita na gravação do registro!"));
+  EXPECT_EQ(med->Principios().value(0).status, QStringLiteral("D"));
+
+  dialogs.Clear();
+  auto* grupos = Abre<TfrmCadGrupoEstoque>();
+  Focus(grupos->trvGrupos);
+  const auto achados = grupos->trvGrupos->findItems(QStringLiteral("1.02 - "), Qt::MatchStartsWith | Qt::MatchRecursive);
+  ASSERT_EQ(achados.size(), 1);
+  grupos->trvGrupos->setCurrentItem(achados[0]);
+  dialogs.Answer(DlgButton::Yes);
+  QTest::keyClick(grupos->trvGrupos, Qt::Key_Delete);
+  Settle();
+  EXPECT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM ESTGRUPOS WHERE CODGRUPO = '1.02'")).toInt(), 0);
+}
+
 }  // namespace
