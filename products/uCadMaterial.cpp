@@ -66,7 +66,7 @@ void TfrmCadMaterial::montaTela() {
   lkpGrupo->ActiveRecordField = QStringLiteral("FL_ATIVO");
   lkpGrupo->SetMessages({QStringLiteral("Grupo não localizado, verifique!"), {},
                          QStringLiteral("Este grupo encontra-se DESATIVADO, verifique!"), {}});
-  lkpUnidade = b.Linha().Lockup(QStringLiteral("UNIDADE"), QStringLiteral("Unidade:"), kUnidade,
+  lkpUnidade = b.Lockup(QStringLiteral("UNIDADE"), QStringLiteral("Unidade:"), kUnidade,
                                 QStringLiteral("DESCRICAO"), 6);
   lkpUnidade->ActiveRecordField = QStringLiteral("FL_ATIVO");
   if (material) {
@@ -80,7 +80,7 @@ void TfrmCadMaterial::montaTela() {
   edtApresentacao = b.Linha().Edit(QStringLiteral("CONCENTRACAO"),
                                    material ? QStringLiteral("Apresentação:") : QStringLiteral("Concentração:"), 0,
                                    ecUpperCase);
-  edtDataCadastro = b.Linha().Data(QStringLiteral("DT_CADASTRO"), QStringLiteral("Data de cadastro:"));
+  edtDataCadastro = b.Data(QStringLiteral("DT_CADASTRO"), QStringLiteral("Data de cadastro:"));
   chkPadronizado = b.Check(QStringLiteral("PADRONIZADO"), material ? QStringLiteral("Produto padronizado no hospital")
                                                                    : QStringLiteral("Medicamento padronizado"));
   lkpFabricante = b.Linha().Lockup(QStringLiteral("CD_FABRICANTE"), QStringLiteral("Fabricante:"), kFabricante,
@@ -90,7 +90,7 @@ void TfrmCadMaterial::montaTela() {
                               QStringLiteral("O registro informado encontra-se desativado, verifique!"),
                               QStringLiteral("Registro inativo.")});
   lkpFabricante->OnButtonEditClick = [this] { fabricanteEditClick(); };
-  edtBarcode = b.Linha().EditBotao(QStringLiteral("CD_BARCODE"), QStringLiteral("Código de barras:"), 20);
+  edtBarcode = b.EditBotao(QStringLiteral("CD_BARCODE"), QStringLiteral("Código de barras:"), 20);
   edtBarcode->FieldNullCallButton = false;
   edtBarcode->OnButtonClick = [this] { barcodeButtonClick(); };
   lkpProdutoHosp = b.Linha().Lockup(QStringLiteral("CD_PRODUTO_HOSP"), QStringLiteral("Produto de referência no Hospital:"),

@@ -3,6 +3,8 @@
 #include "forms/ZQDBGrid.h"
 #include "forms/ZQDialogs.h"
 
+#include <QHeaderView>
+
 namespace {
 const QString kPortaria = QStringLiteral("SELECT DESCRICAO FROM ESTPORTARIA WHERE PORTARIA = :CONTROLADO_PORTARIA");
 const QString kPesquisaPortaria = QStringLiteral("SELECT PORTARIA, DESCRICAO FROM ESTPORTARIA");
@@ -91,6 +93,9 @@ TfrmCadMedicamento::TfrmCadMedicamento(QWidget* AOwner, const QString& BARCODE)
   nome.field = QStringLiteral("NM_PRINCIPIO");
   nome.title = QStringLiteral("Princípio ativo");
   grdPrincipios = b.Linha().Grade(cdsPrincipios, {codigo, nome});
+  // A medicine has few principles: five rows keep the window within a small screen.
+  grdPrincipios->setMaximumHeight(grdPrincipios->verticalHeader()->defaultSectionSize() * 5 +
+                                  grdPrincipios->horizontalHeader()->sizeHint().height() + 2 * grdPrincipios->frameWidth());
   actExcluirPrincipio = new QAction(QStringLiteral("Excluir"), grdPrincipios);
   actExcluirPrincipio->setShortcut(QKeySequence::Delete);
   actExcluirPrincipio->setShortcutContext(Qt::WidgetShortcut);

@@ -283,4 +283,17 @@ TEST_F(UsoProdutos, DeleteInThePrinciplesAndInTheGroupTreeAsksToRemove) {
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM ESTGRUPOS WHERE CODGRUPO = '1.02'")).toInt(), 0);
 }
 
+// At their first size the product forms fit the work area of a 1366 x 768 screen under the
+// host's menu (about 46 lines of text), with every field shown.
+TEST_F(UsoProdutos, TheProductFormsFitASmallScreen) {
+  const std::function<TfrmModeloCadastro*()> telas[] = {[this] { return Abre<TfrmCadMaterial>(); },
+                                                        [this] { return Abre<TfrmCadMedicamento>(); }};
+  for (const auto& abre : telas) {
+    TfrmModeloCadastro* form = abre();
+    SCOPED_TRACE(form->windowTitle().toStdString());
+    EXPECT_LE(form->height(), 46 * form->fontMetrics().height());
+    EXPECT_GE(form->height(), form->minimumSizeHint().height());
+  }
+}
+
 }  // namespace
