@@ -149,6 +149,9 @@ bool TfrmCadGrupoEstoque::BitBtn2Click() {
 }
 
 void TfrmCadGrupoEstoque::CarregaItemsOutline() {
+  // The refilled tree stays on the group open in the form, else on the one it was on.
+  const QTreeWidgetItem* atual = trvGrupos->currentItem();
+  const QString escolhido = Codigo().isEmpty() && atual ? atual->text(0).section(QLatin1Char('-'), 0, 0).trimmed() : Codigo();
   trvGrupos->clear();
   auto ds = createSimpleDS(kTodos);
   if (!ds->Active()) {
@@ -157,10 +160,12 @@ void TfrmCadGrupoEstoque::CarregaItemsOutline() {
   }
   QTreeWidgetItem* raiz = nullptr;
   QTreeWidgetItem* nivel2 = nullptr;
+  QTreeWidgetItem* achado = nullptr;
   for (ds->First(); !ds->Eof(); ds->Next()) {
     const QString codigo = ds->FieldByName(QStringLiteral("CODGRUPO"))->AsString().trimmed();
     auto* item = new QTreeWidgetItem(
         QStringList{codigo + QStringLiteral(" - ") + ds->FieldByName(QStringLiteral("DESCRICAO"))->AsString()});
+    if (codigo == escolhido) achado = item;
     const int nivel = zq::produtos::NivelGrupo(codigo);
     if (nivel == 2 && raiz) {
       raiz->addChild(item);
@@ -176,6 +181,7 @@ void TfrmCadGrupoEstoque::CarregaItemsOutline() {
     }
   }
   trvGrupos->expandAll();
+  if (achado) trvGrupos->setCurrentItem(achado);
 }
 
 void TfrmCadGrupoEstoque::Editar1Click() {

@@ -81,7 +81,8 @@ TEST_F(UsoProdutos, AScannedUnknownBarcodeStartsANewProductCarryingIt) {
             (QVariantList{QStringLiteral("SONDA URETRAL 12"), QStringLiteral("7891234567895")}));
 }
 
-// In the group tree the arrows choose a group and Enter opens it, the focus on the key.
+// In the group tree the arrows choose a group and Enter opens it, the focus on the key;
+// once it is saved the refilled tree stays on it.
 TEST_F(UsoProdutos, EnterOnAGroupOfTheTreeOpensIt) {
   auto* form = Abre<TfrmCadGrupoEstoque>();
   Focus(form->trvGrupos);
@@ -96,6 +97,12 @@ TEST_F(UsoProdutos, EnterOnAGroupOfTheTreeOpensIt) {
   EXPECT_EQ(form->ZQDBEdtBtn1->text(), QStringLiteral("1.02"));
   EXPECT_EQ(form->ZQDBEdit1->text(), QStringLiteral("SERINGAS"));
   EXPECT_EQ(Focused(), form->ZQDBEdtBtn1);
+  // Saved, the tree is refilled and stays on the group.
+  Type(form->ZQDBEdit1, QStringLiteral("SERINGAS E AGULHAS"));
+  Click(form->BitBtn1);
+  EXPECT_EQ(Joined(), QString());
+  ASSERT_NE(form->trvGrupos->currentItem(), nullptr);
+  EXPECT_EQ(form->trvGrupos->currentItem()->text(0), QStringLiteral("1.02 - SERINGAS E AGULHAS"));
 }
 
 // A grid the user only reads is left with Tab (its rows are walked with the arrows); one
