@@ -106,6 +106,9 @@ void TfrmCadMaterial::montaTela() {
   lkpTipoUso = b.Lockup(QStringLiteral("CD_ICE_TIPO_USO"), QStringLiteral("Tipo de uso:"), kTipoUso,
                         QStringLiteral("SG_ICE_TIPO_USO;NM_ICE_TIPO_USO"), 6);
   lkpTipoUso->ActiveRecordField = QStringLiteral("FL_STATUS");
+  // Room for a manufacturer's name with its CNPJ, and for a use type, whole.
+  lkpFabricante->Display()->setMinimumWidth(lkpFabricante->fontMetrics().averageCharWidth() * 60);
+  lkpTipoUso->Display()->setMinimumWidth(lkpTipoUso->fontMetrics().averageCharWidth() * 28);
   // Written by the reference product form for every product of the reference.
   chkControleEspecial->setEnabled(false);
   SetEditsSomenteLeitura({edtQtIceRecipiente, lkpTipoUso});

@@ -303,4 +303,35 @@ TEST_F(UsoProdutos, TheProductFormsFitASmallScreen) {
   }
 }
 
+// A stored product shows every value whole: the manufacturer's name with its CNPJ, the
+// special-control use type, the group and unit names.
+TEST_F(UsoProdutos, AStoredProductShowsEveryValueWhole) {
+  Exec(db(), QStringLiteral("UPDATE EST_FABRICANTE SET NM_FABRICANTE = 'LABORATÓRIO FARMACÊUTICO BRASIL', "
+                            "CNPJ = '60409075000152' WHERE CD_FABRICANTE = 1"));
+  Exec(db(), QStringLiteral("INSERT INTO EST_ICE_TIPO_USO (ID, SG_ICE_TIPO_USO, NM_ICE_TIPO_USO) VALUES (2, 'VET', 'USO VETERINÁRIO')"));
+  Exec(db(), QStringLiteral("UPDATE PRODUTOS SET CD_FABRICANTE = 1, FL_CONTROLE_ESPECIAL = 'T', QT_ICE_RECIPIENTE = 2.5, "
+                            "CD_ICE_TIPO_USO = 2"));
+  CustoReferencia(true);
+  struct Caso {
+    int produto;
+    std::function<TfrmCadMaterial*()> abre;
+  };
+  const Caso casos[] = {{1, [this] { return Abre<TfrmCadMaterial>(); }},
+                        {2, [this] { return static_cast<TfrmCadMaterial*>(Abre<TfrmCadMedicamento>()); }}};
+  for (const Caso& c : casos) {
+    TfrmCadMaterial* form = c.abre();
+    SCOPED_TRACE(form->windowTitle().toStdString());
+    Type(form->ZQDBEdtBtn1, QString::number(c.produto));
+    Leave(form->ZQDBEdtBtn1);
+    ASSERT_EQ(form->lkpTipoUso->Display()->text(), QStringLiteral("VET - USO VETERINÁRIO"));
+    int vistos = 0;
+    for (const QLineEdit* e : form->findChildren<QLineEdit*>()) {
+      if (!e->isVisible() || e->text().isEmpty()) continue;
+      ++vistos;
+      EXPECT_GE(e->width() - 8, e->fontMetrics().horizontalAdvance(e->text())) << e->text().toStdString();
+    }
+    EXPECT_GE(vistos, 8);
+  }
+}
+
 }  // namespace
