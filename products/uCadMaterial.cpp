@@ -118,7 +118,7 @@ void TfrmCadMaterial::montaTela() {
   ZQSearch1->Setup(SqlPesquisaProdutos(),
                    {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("UNIDADE"), QStringLiteral("CONCENTRACAO")},
                    {QStringLiteral("Código"), QStringLiteral("Descrição do produto"), QStringLiteral("Unidade"),
-                    material ? QStringLiteral("Apresentação") : QStringLiteral("Concentração")},
+                    QStringLiteral("Apresentação")},
                    QStringLiteral("NOME"), QStringLiteral("CODIGO"));
   ZQSearch1->OnBeforeSearch = [this](TZQSearch& s) {
     s.SetSqlOfSearch(chkInativos->isChecked() ? SqlPesquisaProdutos()

@@ -18,6 +18,12 @@ const QString kMsgPortariaNaoLocalizada = QStringLiteral("Portaria não localiza
 
 TfrmCadMedicamento::TfrmCadMedicamento(QWidget* AOwner, const QString& BARCODE)
     : TfrmCadMaterial(AOwner, BARCODE, QStringLiteral("MED")), FInfoMateriais(GloGetConfZQMateriais()) {
+  ZQSearch1->Setup(SqlPesquisaProdutos(),
+                   {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("CONCENTRACAO"), QStringLiteral("UNIDADE"),
+                    QStringLiteral("SAL")},
+                   {QStringLiteral("Código"), QStringLiteral("Descrição do produto"), QStringLiteral("Concentração"),
+                    QStringLiteral("Unid."), QStringLiteral("Sal")},
+                   QStringLiteral("NOME"), QStringLiteral("CODIGO"));
   auto& b = Campos();
   // Disabled when the mnemonics are given out, and each of its letters taken by then but
   // that of "Inativos?", which has another.

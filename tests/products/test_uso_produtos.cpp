@@ -3,6 +3,7 @@
 // texts and grids that show whole.
 #include "ProdutosTeste.h"
 #include "forms/ZQDBGrid.h"
+#include "forms/ZQSearch.h"
 #include "products/uCadGrupoEstoque.h"
 #include "products/uCadMatMedHospital.h"
 #include "products/uCadMaterial.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace zq;
@@ -332,6 +334,29 @@ TEST_F(UsoProdutos, AStoredProductShowsEveryValueWhole) {
     }
     EXPECT_GE(vistos, 8);
   }
+}
+
+// The medicine search lists the principle name ("Sal") beside each medicine.
+TEST_F(UsoProdutos, TheMedicineSearchShowsThePrinciple) {
+  Exec(db(), QStringLiteral("INSERT INTO EST_DCB (CODIGO, COD_PADRAO, DESCRICAO) VALUES (10, '03121', 'DIPIRONA SÓDICA')"));
+  Exec(db(), QStringLiteral("UPDATE PRODUTOS SET CODDCB = 10 WHERE CODIGO = 2"));
+  auto* form = Abre<TfrmCadMedicamento>();
+  QStringList titulos, linha;
+  modal.Expect([&](QWidget* w) {
+    auto* dlg = qobject_cast<TZQSearchDialog*>(w);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->RowCount(), 1);
+    for (int c = 0; c < dlg->Grid()->columnCount(); ++c) {
+      titulos << dlg->Grid()->horizontalHeaderItem(c)->text();
+      linha << dlg->Grid()->item(0, c)->text();
+    }
+    dlg->reject();
+  });
+  PressF6(form->ZQDBEdtBtn1);
+  EXPECT_EQ(titulos, (QStringList{QStringLiteral("Código"), QStringLiteral("Descrição do produto"), QStringLiteral("Concentração"),
+                                  QStringLiteral("Unid."), QStringLiteral("Sal")}));
+  EXPECT_EQ(linha, (QStringList{QStringLiteral("2"), QStringLiteral("DIPIRONA 500 MG"), QStringLiteral("AMPOLA"),
+                                QStringLiteral("CX"), QStringLiteral("DIPIRONA SÓDICA")}));
 }
 
 }  // namespace
