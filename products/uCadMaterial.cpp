@@ -136,7 +136,7 @@ void TfrmCadMaterial::montaTela() {
   srchUnidade = pesquisa(lkpUnidade, kPesquisaUnidade, {QStringLiteral("SIGLA"), QStringLiteral("DESCRICAO")},
                          {QStringLiteral("Unidade"), QStringLiteral("Descrição")}, QStringLiteral("DESCRICAO"),
                          QStringLiteral("SIGLA"), QStringLiteral("FL_ATIVO"));
-  srchGrupo = pesquisa(lkpGrupo, kPesquisaGrupo, {QStringLiteral("DESCRICAO"), QStringLiteral("CODGRUPO")},
+  srchGrupo = pesquisa(lkpGrupo, kPesquisaGrupo, {QStringLiteral("CODGRUPO"), QStringLiteral("DESCRICAO")},
                        {QStringLiteral("Grupo"), QStringLiteral("Descrição")}, QStringLiteral("DESCRICAO"),
                        QStringLiteral("CODGRUPO"), QStringLiteral("FL_ATIVO"));
   srchFabricante = pesquisa(lkpFabricante, kPesquisaFabricante,

@@ -359,4 +359,31 @@ TEST_F(UsoProdutos, TheMedicineSearchShowsThePrinciple) {
                                 QStringLiteral("CX"), QStringLiteral("DIPIRONA SÓDICA")}));
 }
 
+// The group search of the product forms shows the code under "Grupo" and the name under
+// "Descrição".
+TEST_F(UsoProdutos, TheGroupSearchShowsCodesUnderGrupoAndNamesUnderDescricao) {
+  const std::function<TZQLockup*()> lookups[] = {[this] { return Abre<TfrmCadMaterial>()->lkpGrupo; },
+                                                 [this] { return Abre<TfrmCadMatMedHospital>()->lkpGrupo; }};
+  for (const auto& abre : lookups) {
+    TZQLockup* grupo = abre();
+    SCOPED_TRACE(grupo->window()->windowTitle().toStdString());
+    PressEnter(static_cast<TfrmModeloCadastro*>(grupo->window())->ZQDBEdtBtn1);
+    QStringList titulos, linha;
+    modal.Expect([&](QWidget* w) {
+      auto* dlg = qobject_cast<TZQSearchDialog*>(w);
+      ASSERT_NE(dlg, nullptr);
+      QTest::keyClicks(dlg->TextEdit(), QStringLiteral("SERINGAS"));
+      ASSERT_EQ(dlg->RowCount(), 1);
+      for (int c = 0; c < dlg->Grid()->columnCount(); ++c) {
+        titulos << dlg->Grid()->horizontalHeaderItem(c)->text();
+        linha << dlg->Grid()->item(0, c)->text();
+      }
+      dlg->reject();
+    });
+    PressF6(grupo);
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Grupo"), QStringLiteral("Descrição")}));
+    EXPECT_EQ(linha, (QStringList{QStringLiteral("1.02"), QStringLiteral("SERINGAS")}));
+  }
+}
+
 }  // namespace
