@@ -99,6 +99,8 @@ TfrmCadMedicamento::TfrmCadMedicamento(QWidget* AOwner, const QString& BARCODE)
   nome.field = QStringLiteral("NM_PRINCIPIO");
   nome.title = QStringLiteral("Princípio ativo");
   grdPrincipios = b.Linha().Grade(cdsPrincipios, {codigo, nome});
+  // The principle's name takes the width the code leaves.
+  grdPrincipios->horizontalHeader()->setStretchLastSection(true);
   // A medicine has few principles: five rows keep the window within a small screen.
   grdPrincipios->setMaximumHeight(grdPrincipios->verticalHeader()->defaultSectionSize() * 5 +
                                   grdPrincipios->horizontalHeader()->sizeHint().height() + 2 * grdPrincipios->frameWidth());

@@ -263,7 +263,8 @@ TEST_F(UsoProdutos, F7InTheManufacturerOpensItsRegister) {
   EXPECT_EQ(aberto, QStringLiteral("LABORATÓRIO BRASIL"));
 }
 
-// Delete on a principle of the list, or on a group of the tree, asks as their "Excluir" does.
+// Delete on a principle of the list, or on a group of the tree, asks as their "Excluir" does;
+// the principle's name shows whole.
 TEST_F(UsoProdutos, DeleteInThePrinciplesAndInTheGroupTreeAsksToRemove) {
   Exec(db(), QStringLiteral("INSERT INTO EST_DCB (CODIGO, COD_PADRAO, DESCRICAO) VALUES (10, '03121', 'DIPIRONA SÓDICA')"));
   Exec(db(), QStringLiteral("INSERT INTO EST_PRODUTOS_PRINCIPIO (CD_PRODUTO, CD_PRINCIPIO) VALUES (2, 10)"));
@@ -271,6 +272,9 @@ TEST_F(UsoProdutos, DeleteInThePrinciplesAndInTheGroupTreeAsksToRemove) {
   Type(med->ZQDBEdtBtn1, QStringLiteral("2"));
   Leave(med->ZQDBEdtBtn1);
   ASSERT_EQ(med->Principios().size(), 1);
+  // The principle's name shows whole in its column.
+  EXPECT_GE(med->grdPrincipios->columnWidth(1) - 12,
+            med->grdPrincipios->fontMetrics().horizontalAdvance(QStringLiteral("DIPIRONA SÓDICA")));
   Focus(med->grdPrincipios);
   dialogs.Answer(DlgButton::Yes);
   QTest::keyClick(med->grdPrincipios, Qt::Key_Delete);
