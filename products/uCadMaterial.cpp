@@ -66,8 +66,7 @@ void TfrmCadMaterial::montaTela() {
   lkpGrupo->ActiveRecordField = QStringLiteral("FL_ATIVO");
   lkpGrupo->SetMessages({QStringLiteral("Grupo não localizado, verifique!"), {},
                          QStringLiteral("Este grupo encontra-se DESATIVADO, verifique!"), {}});
-  lkpUnidade = b.Lockup(QStringLiteral("UNIDADE"), QStringLiteral("Unidade:"), kUnidade,
-                                QStringLiteral("DESCRICAO"), 6);
+  lkpUnidade = b.Lockup(QStringLiteral("UNIDADE"), QStringLiteral("Unidade:"), kUnidade, QStringLiteral("DESCRICAO"), 6);
   lkpUnidade->ActiveRecordField = QStringLiteral("FL_ATIVO");
   if (material) {
     lkpUnidade->SetMessages({QStringLiteral("Unidade de medida não localizada, verifique!"), {},
