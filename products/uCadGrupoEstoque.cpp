@@ -28,6 +28,8 @@ TfrmCadGrupoEstoque::TfrmCadGrupoEstoque(QWidget* AOwner) : TfrmModeloCadastro(A
   DeclaraCadastro(kSelect, QStringLiteral("CODGRUPO"), QStringLiteral("DESCRICAO"), true);
   SetCampoAtivo(QStringLiteral("FL_ATIVO"));
   ZQDBEdit1->SetCharCase(ecUpperCase);
+  // Room for a name such as "CONTROLADOS - LISTAS A E B" whole.
+  ZQDBEdit1->setMinimumWidth(ZQDBEdit1->fontMetrics().averageCharWidth() * 45);
   chkAnalitica = Campos().Linha().Check(QStringLiteral("ANALITICA"), QStringLiteral("Analítica"));
   trvGrupos = new QTreeWidget;
   trvGrupos->setHeaderHidden(true);
@@ -35,10 +37,14 @@ TfrmCadGrupoEstoque::TfrmCadGrupoEstoque(QWidget* AOwner) : TfrmModeloCadastro(A
   Campos().Linha().Add(trvGrupos);
   actEditar = new QAction(QStringLiteral("Editar"), trvGrupos);
   actExcluir = new QAction(QStringLiteral("Excluir"), trvGrupos);
+  actExcluir->setShortcut(QKeySequence::Delete);
+  actExcluir->setShortcutContext(Qt::WidgetShortcut);
   trvGrupos->addActions({actEditar, actExcluir});
   trvGrupos->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(actEditar, &QAction::triggered, this, [this] { Editar1Click(); });
   connect(actExcluir, &QAction::triggered, this, [this] { Excluir1Click(); });
+  // Enter or a double click on a group opens it, as "Editar" does.
+  connect(trvGrupos, &QTreeWidget::itemActivated, this, [this] { Editar1Click(); });
   ZQSearch1->Setup(kTodos, {QStringLiteral("CODGRUPO"), QStringLiteral("DESCRICAO")},
                    {QStringLiteral("Código"), QStringLiteral("Grupo")}, QStringLiteral("DESCRICAO"),
                    QStringLiteral("CODGRUPO"));
@@ -143,6 +149,9 @@ bool TfrmCadGrupoEstoque::BitBtn2Click() {
 }
 
 void TfrmCadGrupoEstoque::CarregaItemsOutline() {
+  // The refilled tree stays on the group open in the form, else on the one it was on.
+  const QTreeWidgetItem* atual = trvGrupos->currentItem();
+  const QString escolhido = Codigo().isEmpty() && atual ? atual->text(0).section(QLatin1Char('-'), 0, 0).trimmed() : Codigo();
   trvGrupos->clear();
   auto ds = createSimpleDS(kTodos);
   if (!ds->Active()) {
@@ -151,10 +160,12 @@ void TfrmCadGrupoEstoque::CarregaItemsOutline() {
   }
   QTreeWidgetItem* raiz = nullptr;
   QTreeWidgetItem* nivel2 = nullptr;
+  QTreeWidgetItem* achado = nullptr;
   for (ds->First(); !ds->Eof(); ds->Next()) {
     const QString codigo = ds->FieldByName(QStringLiteral("CODGRUPO"))->AsString().trimmed();
     auto* item = new QTreeWidgetItem(
         QStringList{codigo + QStringLiteral(" - ") + ds->FieldByName(QStringLiteral("DESCRICAO"))->AsString()});
+    if (codigo == escolhido) achado = item;
     const int nivel = zq::produtos::NivelGrupo(codigo);
     if (nivel == 2 && raiz) {
       raiz->addChild(item);
@@ -170,6 +181,7 @@ void TfrmCadGrupoEstoque::CarregaItemsOutline() {
     }
   }
   trvGrupos->expandAll();
+  if (achado) trvGrupos->setCurrentItem(achado);
 }
 
 void TfrmCadGrupoEstoque::Editar1Click() {

@@ -114,7 +114,7 @@ TfrmCadMatMedHospital::TfrmCadMatMedHospital(QWidget* AOwner, int TP_MATMED)
     l->SetSearch(s);
   };
   pesquisa(lkpGrupo, QStringLiteral("SELECT DESCRICAO, CODGRUPO FROM ESTGRUPOS WHERE ANALITICA = 'T'"),
-           {QStringLiteral("DESCRICAO"), QStringLiteral("CODGRUPO")}, {QStringLiteral("Grupo"), QStringLiteral("Descrição")},
+           {QStringLiteral("CODGRUPO"), QStringLiteral("DESCRICAO")}, {QStringLiteral("Grupo"), QStringLiteral("Descrição")},
            QStringLiteral("DESCRICAO"), QStringLiteral("CODGRUPO"), QStringLiteral("FL_ATIVO"));
   pesquisa(lkpUnidade, QStringLiteral("SELECT SIGLA, DESCRICAO FROM ESTUNIDADE"),
            {QStringLiteral("SIGLA"), QStringLiteral("DESCRICAO")}, {QStringLiteral("Unidade"), QStringLiteral("Descrição")},

@@ -11,6 +11,7 @@
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM PRODUTOS WHERE CODIGO = :CODIGO");
 const QString kTipo = QStringLiteral("SELECT TIPOBRAS FROM PRODUTOS WHERE CODIGO = %d");
+const QString kExiste = QStringLiteral("SELECT 1 FROM PRODUTOS WHERE CODIGO = %d");
 const QString kGrupo = QStringLiteral("SELECT DESCRICAO, ANALITICA FROM ESTGRUPOS WHERE CODGRUPO = :GRUPO");
 const QString kGrupoAoGravar = QStringLiteral("SELECT ANALITICA, FL_ATIVO FROM ESTGRUPOS WHERE CODGRUPO = :GRUPO");
 const QString kUnidade = QStringLiteral("SELECT DESCRICAO FROM ESTUNIDADE WHERE SIGLA = :UNIDADE");
@@ -65,8 +66,7 @@ void TfrmCadMaterial::montaTela() {
   lkpGrupo->ActiveRecordField = QStringLiteral("FL_ATIVO");
   lkpGrupo->SetMessages({QStringLiteral("Grupo não localizado, verifique!"), {},
                          QStringLiteral("Este grupo encontra-se DESATIVADO, verifique!"), {}});
-  lkpUnidade = b.Linha().Lockup(QStringLiteral("UNIDADE"), QStringLiteral("Unidade:"), kUnidade,
-                                QStringLiteral("DESCRICAO"), 6);
+  lkpUnidade = b.Lockup(QStringLiteral("UNIDADE"), QStringLiteral("Unidade:"), kUnidade, QStringLiteral("DESCRICAO"), 6);
   lkpUnidade->ActiveRecordField = QStringLiteral("FL_ATIVO");
   if (material) {
     lkpUnidade->SetMessages({QStringLiteral("Unidade de medida não localizada, verifique!"), {},
@@ -79,7 +79,7 @@ void TfrmCadMaterial::montaTela() {
   edtApresentacao = b.Linha().Edit(QStringLiteral("CONCENTRACAO"),
                                    material ? QStringLiteral("Apresentação:") : QStringLiteral("Concentração:"), 0,
                                    ecUpperCase);
-  edtDataCadastro = b.Linha().Data(QStringLiteral("DT_CADASTRO"), QStringLiteral("Data de cadastro:"));
+  edtDataCadastro = b.Data(QStringLiteral("DT_CADASTRO"), QStringLiteral("Data de cadastro:"));
   chkPadronizado = b.Check(QStringLiteral("PADRONIZADO"), material ? QStringLiteral("Produto padronizado no hospital")
                                                                    : QStringLiteral("Medicamento padronizado"));
   lkpFabricante = b.Linha().Lockup(QStringLiteral("CD_FABRICANTE"), QStringLiteral("Fabricante:"), kFabricante,
@@ -89,7 +89,7 @@ void TfrmCadMaterial::montaTela() {
                               QStringLiteral("O registro informado encontra-se desativado, verifique!"),
                               QStringLiteral("Registro inativo.")});
   lkpFabricante->OnButtonEditClick = [this] { fabricanteEditClick(); };
-  edtBarcode = b.Linha().EditBotao(QStringLiteral("CD_BARCODE"), QStringLiteral("Código de barras:"), 20);
+  edtBarcode = b.EditBotao(QStringLiteral("CD_BARCODE"), QStringLiteral("Código de barras:"), 20);
   edtBarcode->FieldNullCallButton = false;
   edtBarcode->OnButtonClick = [this] { barcodeButtonClick(); };
   lkpProdutoHosp = b.Linha().Lockup(QStringLiteral("CD_PRODUTO_HOSP"), QStringLiteral("Produto de referência no Hospital:"),
@@ -105,6 +105,9 @@ void TfrmCadMaterial::montaTela() {
   lkpTipoUso = b.Lockup(QStringLiteral("CD_ICE_TIPO_USO"), QStringLiteral("Tipo de uso:"), kTipoUso,
                         QStringLiteral("SG_ICE_TIPO_USO;NM_ICE_TIPO_USO"), 6);
   lkpTipoUso->ActiveRecordField = QStringLiteral("FL_STATUS");
+  // Room for a manufacturer's name with its CNPJ, and for a use type, whole.
+  lkpFabricante->Display()->setMinimumWidth(lkpFabricante->fontMetrics().averageCharWidth() * 60);
+  lkpTipoUso->Display()->setMinimumWidth(lkpTipoUso->fontMetrics().averageCharWidth() * 28);
   // Written by the reference product form for every product of the reference.
   chkControleEspecial->setEnabled(false);
   SetEditsSomenteLeitura({edtQtIceRecipiente, lkpTipoUso});
@@ -114,7 +117,7 @@ void TfrmCadMaterial::montaTela() {
   ZQSearch1->Setup(SqlPesquisaProdutos(),
                    {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("UNIDADE"), QStringLiteral("CONCENTRACAO")},
                    {QStringLiteral("Código"), QStringLiteral("Descrição do produto"), QStringLiteral("Unidade"),
-                    material ? QStringLiteral("Apresentação") : QStringLiteral("Concentração")},
+                    QStringLiteral("Apresentação")},
                    QStringLiteral("NOME"), QStringLiteral("CODIGO"));
   ZQSearch1->OnBeforeSearch = [this](TZQSearch& s) {
     s.SetSqlOfSearch(chkInativos->isChecked() ? SqlPesquisaProdutos()
@@ -132,7 +135,7 @@ void TfrmCadMaterial::montaTela() {
   srchUnidade = pesquisa(lkpUnidade, kPesquisaUnidade, {QStringLiteral("SIGLA"), QStringLiteral("DESCRICAO")},
                          {QStringLiteral("Unidade"), QStringLiteral("Descrição")}, QStringLiteral("DESCRICAO"),
                          QStringLiteral("SIGLA"), QStringLiteral("FL_ATIVO"));
-  srchGrupo = pesquisa(lkpGrupo, kPesquisaGrupo, {QStringLiteral("DESCRICAO"), QStringLiteral("CODGRUPO")},
+  srchGrupo = pesquisa(lkpGrupo, kPesquisaGrupo, {QStringLiteral("CODGRUPO"), QStringLiteral("DESCRICAO")},
                        {QStringLiteral("Grupo"), QStringLiteral("Descrição")}, QStringLiteral("DESCRICAO"),
                        QStringLiteral("CODGRUPO"), QStringLiteral("FL_ATIVO"));
   srchFabricante = pesquisa(lkpFabricante, kPesquisaFabricante,
@@ -192,9 +195,31 @@ void TfrmCadMaterial::ZQDBEdtBtn1Exit() {
       FocarCampo(ZQDBEdtBtn1);
       return;
     }
-    if (r.ComLinhas()) ZQDBEdtBtn1->setText(QString::number(produto));
+    if (r.ComLinhas()) {
+      ZQDBEdtBtn1->setText(QString::number(produto));
+    } else if (!CodigoDeProduto(texto)) {
+      // A barcode no product carries: a new product is registered with it.
+      ComBarcode(texto);
+      return;
+    }
   }
   TfrmCadastroProdutoBase::ZQDBEdtBtn1Exit();
+}
+
+bool TfrmCadMaterial::CodigoDeProduto(const QString& texto) {
+  bool numero = false;
+  const int codigo = texto.toInt(&numero);
+  if (!numero || codigo <= 0) return false;
+  // When it cannot be told, the text is taken as a key, as the base takes any number.
+  return !ResultIsEmpty(kExiste, {codigo}).SemLinhas();
+}
+
+void TfrmCadMaterial::ComBarcode(const QString& barcode) {
+  ZQDBEdtBtn1->LoadFromField();
+  if (!NovoRegistro()) return;
+  ZQDataSet1->FieldByName(QStringLiteral("CD_BARCODE"))->SetValue(barcode);
+  edtBarcode->LoadFromField();
+  FBarcodeAceito = barcode;
 }
 
 void TfrmCadMaterial::ZQDataSet1NewRecord(TZQDataSet& ds) {
@@ -383,12 +408,16 @@ void TfrmCadMaterial::ZQDataSet1AntesDeGravar(TZQDataSet& ds) {
   }
   nuloSeVazio("GRUPO");
   nuloSeVazio("UNIDADE");
-  TZQField* preco = ds.FieldByName(QStringLiteral("PRECO_VENDA"));
-  if (preco->IsNull() || preco->AsFloat() == 0) preco->SetValue(1.0);
-  TZQField* metodo = ds.FieldByName(QStringLiteral("METODO_CALCULO"));
-  if (metodo->AsString().trimmed().isEmpty()) metodo->SetValue(QStringLiteral("0"));
-  TZQField* percentual = ds.FieldByName(QStringLiteral("PERCENTUAL_VENDA"));
-  if (percentual->AsFloat() == 0) percentual->SetValue(1.0);
+  // A new product's sale-price defaults; the prices of a stored product are the inventory
+  // engine's and stay as they are.
+  if (RegistroNovo()) {
+    TZQField* preco = ds.FieldByName(QStringLiteral("PRECO_VENDA"));
+    if (preco->IsNull() || preco->AsFloat() == 0) preco->SetValue(1.0);
+    TZQField* metodo = ds.FieldByName(QStringLiteral("METODO_CALCULO"));
+    if (metodo->AsString().trimmed().isEmpty()) metodo->SetValue(QStringLiteral("0"));
+    TZQField* percentual = ds.FieldByName(QStringLiteral("PERCENTUAL_VENDA"));
+    if (percentual->AsFloat() == 0) percentual->SetValue(1.0);
+  }
   TZQField* barcode = ds.FieldByName(QStringLiteral("CD_BARCODE"));
   if (barcode->AsString().trimmed().isEmpty()) {
     if (!barcode->IsNull()) barcode->SetValue(QVariant());

@@ -71,6 +71,10 @@ class TfrmCadMaterial : public TfrmCadastroProdutoBase {
 
  private:
   void montaTela();
+  // Whether the text typed into the key is the code of a stored product.
+  bool CodigoDeProduto(const QString& texto);
+  // Starts a new product carrying the barcode typed or scanned into the key.
+  void ComBarcode(const QString& barcode);
   void barcodeExit();
   void barcodeButtonClick();
   void fabricanteEditClick();

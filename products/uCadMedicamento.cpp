@@ -3,6 +3,8 @@
 #include "forms/ZQDBGrid.h"
 #include "forms/ZQDialogs.h"
 
+#include <QHeaderView>
+
 namespace {
 const QString kPortaria = QStringLiteral("SELECT DESCRICAO FROM ESTPORTARIA WHERE PORTARIA = :CONTROLADO_PORTARIA");
 const QString kPesquisaPortaria = QStringLiteral("SELECT PORTARIA, DESCRICAO FROM ESTPORTARIA");
@@ -16,8 +18,16 @@ const QString kMsgPortariaNaoLocalizada = QStringLiteral("Portaria não localiza
 
 TfrmCadMedicamento::TfrmCadMedicamento(QWidget* AOwner, const QString& BARCODE)
     : TfrmCadMaterial(AOwner, BARCODE, QStringLiteral("MED")), FInfoMateriais(GloGetConfZQMateriais()) {
+  ZQSearch1->Setup(SqlPesquisaProdutos(),
+                   {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("CONCENTRACAO"), QStringLiteral("UNIDADE"),
+                    QStringLiteral("SAL")},
+                   {QStringLiteral("Código"), QStringLiteral("Descrição do produto"), QStringLiteral("Concentração"),
+                    QStringLiteral("Unid."), QStringLiteral("Sal")},
+                   QStringLiteral("NOME"), QStringLiteral("CODIGO"));
   auto& b = Campos();
-  lkpPortaria = b.Linha().Lockup(QStringLiteral("CONTROLADO_PORTARIA"), QStringLiteral("Portaria:"), kPortaria,
+  // Disabled when the mnemonics are given out, and each of its letters taken by then but
+  // that of "Inativos?", which has another.
+  lkpPortaria = b.Linha().Lockup(QStringLiteral("CONTROLADO_PORTARIA"), QStringLiteral("Portar&ia:"), kPortaria,
                                  QStringLiteral("DESCRICAO"), 6);
   lkpPortaria->ActiveRecordField = QStringLiteral("FL_STATUS");
   lkpPortaria->SetMessages({kMsgPortariaNaoLocalizada, {}, QStringLiteral("Esta portaria encontra-se DESATIVADA, verifique!"), {}});
@@ -39,7 +49,8 @@ TfrmCadMedicamento::TfrmCadMedicamento(QWidget* AOwner, const QString& BARCODE)
   };
   lkpPortaria->SetSearch(srchPortaria);
 
-  lkpDCB = b.Lockup(QStringLiteral("CODDCB"), QStringLiteral("DCB:"),
+  // Its three letters are all in captions laid out before it.
+  lkpDCB = b.Lockup(QStringLiteral("CODDCB"), QStringLiteral("D&CB:"),
                     QStringLiteral("SELECT DESCRICAO, COD_PADRAO FROM EST_DCB WHERE CODIGO = :CODDCB"),
                     QStringLiteral("DESCRICAO"), 8);
   lkpDCB->ActiveRecordField = QStringLiteral("FL_ATIVO");
@@ -88,7 +99,14 @@ TfrmCadMedicamento::TfrmCadMedicamento(QWidget* AOwner, const QString& BARCODE)
   nome.field = QStringLiteral("NM_PRINCIPIO");
   nome.title = QStringLiteral("Princípio ativo");
   grdPrincipios = b.Linha().Grade(cdsPrincipios, {codigo, nome});
+  // The principle's name takes the width the code leaves.
+  grdPrincipios->horizontalHeader()->setStretchLastSection(true);
+  // A medicine has few principles: five rows keep the window within a small screen.
+  grdPrincipios->setMaximumHeight(grdPrincipios->verticalHeader()->defaultSectionSize() * 5 +
+                                  grdPrincipios->horizontalHeader()->sizeHint().height() + 2 * grdPrincipios->frameWidth());
   actExcluirPrincipio = new QAction(QStringLiteral("Excluir"), grdPrincipios);
+  actExcluirPrincipio->setShortcut(QKeySequence::Delete);
+  actExcluirPrincipio->setShortcutContext(Qt::WidgetShortcut);
   grdPrincipios->addAction(actExcluirPrincipio);
   grdPrincipios->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(actExcluirPrincipio, &QAction::triggered, this, [this] { Excluir1Click(); });

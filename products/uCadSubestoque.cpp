@@ -24,6 +24,8 @@ TfrmCadSubestoque::TfrmCadSubestoque(QWidget* AOwner) : TfrmModeloCadastro(AOwne
   ZQDBEdit1->SetLabelCaption(QStringLiteral("Subestoque:"));
   ZQDBEdit1->SetCharCase(ecUpperCase);
   ZQDBEdit1->Required = true;
+  // Room for a name such as "POSTO DE ENFERMAGEM 2º ANDAR" whole.
+  ZQDBEdit1->setMinimumWidth(ZQDBEdit1->fontMetrics().averageCharWidth() * 45);
   edtDataCadastro = Campos().Data(QStringLiteral("DT_CADASTRO"), QStringLiteral("Data de cadastro:"));
   ZQSearch1->Setup(kPesquisa, {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
                    {QStringLiteral("Código"), QStringLiteral("Subestoque")}, QStringLiteral("DESCRICAO"),

@@ -40,19 +40,28 @@ TfrmSubstituiProdutoReferencia::TfrmSubstituiProdutoReferencia(QWidget* AOwner, 
     l->ResultField = QStringLiteral("NM_PRODUTO");
     l->SetMessages({kMsgNaoLocalizado, QStringLiteral("Item não localizado!"), {}, {}});
     l->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), l));
-    b.Linha().Add(l, new QLabel(legenda), 10);
-    b.Add(l->Display());
+    // The code with the name beside it, under one caption; the name shows whole.
+    auto* par = new QWidget;
+    auto* h = new QHBoxLayout(par);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(l);
+    h->addWidget(l->Display(), 1);
+    l->setFixedWidth(l->fontMetrics().averageCharWidth() * 10 + 28);
+    l->Display()->setMinimumWidth(l->Display()->fontMetrics().averageCharWidth() * 60);
+    auto* rotulo = new QLabel(legenda);
+    rotulo->setBuddy(l);
+    b.Linha().Add(par, rotulo);
     return l;
   };
   lkpExclusao = lookup(QStringLiteral("CD_PRODUTO_EXCLUSAO"), QStringLiteral("Produto a ser excluído:"));
   edtGrupoExclusao = b.Linha().EditLivre(QStringLiteral("Grupo:"));
-  edtUnidadeExclusao = b.EditLivre(QStringLiteral("Unidade:"));
+  edtUnidadeExclusao = b.EditLivre(QStringLiteral("Unidade:"), 22);
   edtApresentacaoExclusao = b.Linha().EditLivre(QStringLiteral("Apresentação:"));
   for (QWidget* w : QList<QWidget*>{lkpExclusao, edtGrupoExclusao, edtUnidadeExclusao, edtApresentacaoExclusao})
     w->setEnabled(false);
   lkpInsercao = lookup(QStringLiteral("CD_PRODUTO_INSERCAO"), QStringLiteral("Produto a ser utilizado:"));
   edtGrupoInsercao = b.Linha().EditLivre(QStringLiteral("Grupo:"));
-  edtUnidadeInsercao = b.EditLivre(QStringLiteral("Unidade:"));
+  edtUnidadeInsercao = b.EditLivre(QStringLiteral("Unidade:"), 22);
   edtApresentacaoInsercao = b.Linha().EditLivre(QStringLiteral("Apresentação:"));
   SetEditsSomenteLeitura({edtGrupoInsercao, edtUnidadeInsercao, edtApresentacaoInsercao});
 
@@ -73,6 +82,8 @@ TfrmSubstituiProdutoReferencia::TfrmSubstituiProdutoReferencia(QWidget* AOwner, 
   auto* botoes = new QHBoxLayout;
   btnConfirmar = new QPushButton(QStringLiteral("Confirmar"));
   btnCancelar = new QPushButton(QStringLiteral("Cancelar"));
+  // Enter on a button presses it, as on the record screens.
+  for (QPushButton* b : {btnConfirmar, btnCancelar}) b->setAutoDefault(true);
   botoes->addStretch();
   botoes->addWidget(btnConfirmar);
   botoes->addWidget(btnCancelar);

@@ -78,6 +78,9 @@ bool escondido(const QWidget* w, const QWidget* janela) {
   return false;
 }
 
+// Disabled, or out of the tab order (a read-only field).
+bool inerte(const QWidget* w) { return !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus); }
+
 struct Portador {
   std::function<QString()> texto;
   std::function<void(const QString&)> muda;
@@ -86,11 +89,12 @@ struct Portador {
 }  // namespace
 
 void DistribuiAtalhos(QWidget* janela) {
-  QList<Portador> botoes, abas, grupos, marcas, rotulos;
+  QList<Portador> botoes, abas, grupos, marcas, rotulos, inertes;
   for (QAbstractButton* b : janela->findChildren<QAbstractButton*>()) {
     if (escondido(b, janela) || b->text().isEmpty() || qobject_cast<QTabBar*>(b->parentWidget())) continue;
     const bool marca = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
-    (marca ? marcas : botoes) << Portador{[b] { return b->text(); }, [b](const QString& t) { b->setText(t); }};
+    (marca ? (b->isEnabled() ? marcas : inertes) : botoes)
+        << Portador{[b] { return b->text(); }, [b](const QString& t) { b->setText(t); }};
   }
   for (QTabBar* t : janela->findChildren<QTabBar*>()) {
     if (escondido(t, janela)) continue;
@@ -103,9 +107,10 @@ void DistribuiAtalhos(QWidget* janela) {
   }
   for (QLabel* l : janela->findChildren<QLabel*>()) {
     if (!l->buddy() || escondido(l, janela) || escondido(l->buddy(), janela) || l->text().isEmpty()) continue;
-    rotulos << Portador{[l] { return l->text(); }, [l](const QString& s) { l->setText(s); }};
+    (inerte(l->buddy()) ? inertes : rotulos) << Portador{[l] { return l->text(); }, [l](const QString& s) { l->setText(s); }};
   }
-  const QList<Portador> todos = botoes + abas + grupos + marcas + rotulos;
+  // Fields that take no typing now choose last: a letter goes to a field that can use it.
+  const QList<Portador> todos = botoes + abas + grupos + marcas + rotulos + inertes;
   // The mnemonics the screen set stay with the first control that has each; then the rest.
   QSet<QChar> usados;
   QList<const Portador*> semLetra;

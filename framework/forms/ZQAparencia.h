@@ -11,7 +11,8 @@ namespace zq {
 // mnemonics no two of them share (Alt+letter reaches one control only). A mnemonic set in a
 // text is kept unless a control earlier in that order has it already; the others take the
 // first free letter or digit of their text, starting a word first; a text with none free goes
-// without. Controls explicitly hidden take no part.
+// without. Fields that take no typing (disabled, read-only) choose after the others. Controls
+// explicitly hidden take no part.
 void DistribuiAtalhos(QWidget* janela);
 
 // Resizes the window (or the MDI subwindow around it) to at least what its contents ask

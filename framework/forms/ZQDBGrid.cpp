@@ -158,6 +158,7 @@ TZQDBGrid::TZQDBGrid(QWidget* parent) : QTableView(parent), FModel(new TZQGridMo
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
+  setTabKeyNavigation(false);
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   horizontalHeader()->setSectionsClickable(true);
@@ -280,8 +281,14 @@ void TZQDBGrid::SetColumns(const QList<TZQGridColumn>& columns) {
   FModel->Reset();
   const QList<TZQGridColumn> cols = visibleColumns();
   const int charWidth = fontMetrics().averageCharWidth();
-  for (int i = 0; i < cols.size(); ++i)
-    if (cols[i].width > 0) setColumnWidth(i, cols[i].width * charWidth + 12);
+  bool editavel = false;
+  for (int i = 0; i < cols.size(); ++i) {
+    // Never narrower than its title.
+    if (cols[i].width > 0) setColumnWidth(i, qMax(cols[i].width * charWidth + 12, horizontalHeader()->sectionSizeHint(i)));
+    editavel = editavel || cols[i].editable;
+  }
+  // Tab moves between the cells of a grid the user types into, and leaves any other.
+  setTabKeyNavigation(editavel);
 }
 
 QList<TZQGridColumn> TZQDBGrid::visibleColumns() const {

@@ -26,7 +26,7 @@ TZQLockup::TZQLockup(QWidget* parent)
   pal.setColor(QPalette::Base, pal.color(QPalette::Window));
   FDisplay->setPalette(pal);
   FButton->setToolTip(QStringLiteral("Pesquisar (F6)"));
-  FButtonEdit->setToolTip(QStringLiteral("Abrir o cadastro"));
+  FButtonEdit->setToolTip(QStringLiteral("Abrir o cadastro (F7)"));
   FButtonEdit->setVisible(false);
   connect(FButton, &QAction::triggered, this, [this] { ClickButton(); });
   connect(FButtonEdit, &QAction::triggered, this, [this] { ClickButtonEdit(); });
@@ -175,6 +175,10 @@ void TZQLockup::keyPressEvent(QKeyEvent* e) {
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   if (KeyClickButton == kcbF06 && e->key() == Qt::Key_F6 && e->modifiers() == Qt::NoModifier) {
     ClickButton();
+    return;
+  }
+  if (e->key() == Qt::Key_F7 && e->modifiers() == Qt::NoModifier && OnButtonEditClick && !isReadOnly()) {
+    ClickButtonEdit();
     return;
   }
   if (FieldNullCallButton && enter && e->modifiers() == Qt::NoModifier && IsBlank()) {

@@ -71,7 +71,7 @@ class TZQLockup : public QLineEdit, public TZQCaption, public TZQDataControl {
   std::function<void(TZQLockup&, bool found, const QVariantMap& fields)> OnAfterFind;
   std::function<void(TZQLockup&)> OnNotActive;
   std::function<void()> OnButtonClick;
-  std::function<void()> OnButtonEditClick;  // set to show the second button
+  std::function<void()> OnButtonEditClick;  // set to show the second button (F7 presses it)
 
   bool UpdateRecord(QString* error) override;
   void LoadFromField() override;
