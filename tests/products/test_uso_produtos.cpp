@@ -197,6 +197,7 @@ TEST_F(UsoProdutos, EnterOnConfirmarConfirmsTheReplacement) {
                             "CD_UNIDADE, FL_MAT_MED, DT_CADASTRO) VALUES (3, 'GAZE 2', '1.01', 'PACOTE', 'UN', 'MAT', "
                             "'01.01.2020')"));
   auto* form = Keep(new TfrmSubstituiProdutoReferencia(nullptr, 1));
+  form->setAttribute(Qt::WA_DeleteOnClose, false);  // the choice is read after it closes, as its caller does
   Show(form);
   Type(form->lkpInsercao, QStringLiteral("3"));
   QTest::keyClick(form->lkpInsercao, Qt::Key_Tab);
