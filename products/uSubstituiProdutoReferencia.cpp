@@ -83,7 +83,7 @@ TfrmSubstituiProdutoReferencia::TfrmSubstituiProdutoReferencia(QWidget* AOwner, 
   btnConfirmar = new QPushButton(QStringLiteral("Confirmar"));
   btnCancelar = new QPushButton(QStringLiteral("Cancelar"));
   // Enter on a button presses it, as on the record screens.
-  for (QPushButton* b : {btnConfirmar, btnCancelar}) b->setAutoDefault(true);
+  for (QPushButton* botao : {btnConfirmar, btnCancelar}) botao->setAutoDefault(true);
   botoes->addStretch();
   botoes->addWidget(btnConfirmar);
   botoes->addWidget(btnCancelar);
