@@ -106,7 +106,8 @@ TEST_F(UsoEstrutura, BedTilesAreUsedByArrowsEnterAndTheMenuKey) {
   EXPECT_EQ(f->ZQDBEdtBtn1->Value(), QStringLiteral("2"));
   // The menu key: the pop-up of the selected tile, not of the one at the event's position.
   Focus(tiles);
-  QContextMenuEvent menu(QContextMenuEvent::Keyboard, tiles->RetanguloDoTile(0).center());
+  const QPoint ponto = tiles->RetanguloDoTile(0).center();
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, ponto, tiles->mapToGlobal(ponto));
   QCoreApplication::sendEvent(tiles, &menu);
   EXPECT_TRUE(f->PopupMenu1->isVisible());
   f->PopupMenu1->hide();
