@@ -27,13 +27,6 @@ namespace {
 
 class Cadastros : public ScreenTest {
  protected:
-  template <class T>
-  T* Open() {
-    T* form = Keep(new T);
-    Show(form);
-    Settle();
-    return form;
-  }
   QVariantList Row(const QString& sql) const { return Rows(sql).value(0); }
 };
 

@@ -37,13 +37,6 @@ class RegrasDeGravacao : public ScreenTest {
   }
   // Another workstation on the same database.
   QSqlDatabase outra() const { return QSqlDatabase::database(QStringLiteral("outra"), false); }
-  template <class T>
-  T* Open() {
-    T* form = Keep(new T);
-    Show(form);
-    Settle();
-    return form;
-  }
   void Abre(TfrmModeloCadastro* form, const QString& chave) {
     Type(form->ZQDBEdtBtn1, chave);
     Leave(form->ZQDBEdtBtn1);

@@ -17,13 +17,6 @@ namespace {
 
 class CadEstrutura : public EstruturaTest {
  protected:
-  template <class T>
-  T* Open() {
-    T* form = Keep(new T);
-    Show(form);
-    Settle();
-    return form;
-  }
   QVariantList Row(const QString& sql) const { return Rows(sql).value(0); }
   void Abre(TfrmModeloCadastro* f, const QString& chave) {
     Type(f->ZQDBEdtBtn1, chave);

@@ -21,13 +21,6 @@ namespace {
 
 class UsoEstrutura : public EstruturaTest {
  protected:
-  template <class T>
-  T* Open() {
-    T* form = Keep(new T);
-    Show(form);
-    Settle();
-    return form;
-  }
   // The controls Tab goes through from `desde` on, as the window's focus chain gives them.
   static QList<QWidget*> OrdemDeTab(QWidget* desde, int quantos) {
     QList<QWidget*> r{desde};

@@ -77,6 +77,14 @@ class ScreenTest : public DatabaseTest {
   }
   // Shows a window, waits until it is exposed and active.
   void Show(QWidget* window);
+  // A new window of class T, kept and shown.
+  template <class T>
+  T* Open() {
+    T* form = Keep(new T);
+    Show(form);
+    Settle();
+    return form;
+  }
   // Lets queued work run (focus put back, deferred deletes).
   static void Settle();
   // The focused control.
