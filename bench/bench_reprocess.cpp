@@ -1,7 +1,8 @@
 // Reprocessing of a whole month through the inventory engine, embedded and on a loopback
 // server, against the floor: one set-based pass over the month's items in one transaction
-// (an ordered read, the cost rule in memory, every item updated in key order, the balances and
-// summaries inserted, the products' costs updated, one commit). The cases: 200,000 items,
+// (the items read and sorted in memory, the cost rule applied there, every item updated in
+// key order, the balances and summaries inserted, the products' costs updated, one commit).
+// The cases: 200,000 items,
 // 200,000 items of a month with no previous balances and 1,000,000 items (5,000 products and
 // 10 sub-stocks each), or one case of the sizes given. The last line is ratio=R, R the worst
 // engine (embedded or server) over the floor of its case.
@@ -15,6 +16,7 @@
 #include "inventory/EstMotor.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,12 +25,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -156,8 +161,8 @@ void ImprimePerfil(const Perfil& p) {
   std::printf("\n");
 }
 
-// One ordered pass: the cost rule in memory, the rows written with prepared statements, the
-// items in key order (the order of their pages).
+// One pass: the items sorted and the cost rule applied in memory, the rows written with
+// prepared statements, the items in key order (the order of their pages).
 double Piso(QSqlDatabase db, int produtos, int subestoques, Resultado* r) {
   QElapsedTimer t;
   t.start();
@@ -179,57 +184,101 @@ double Piso(QSqlDatabase db, int produtos, int subestoques, Resultado* r) {
   };
   std::map<std::pair<int, int>, Sumario> sumarios;
   std::vector<std::pair<int, Posicao>> itens;  // item -> position before it
+  // The month's items read as they lie and put in the walk's order in memory: a sort of a
+  // million rows by the database would spill to its temporary files.
+  struct Linha {
+    int codigo, produto, sub;
+    qint64 data;
+    double qi, qd, custo;
+    char tipo;  // E: ENF, A: EAC, D: return to the supplier, P: SPA, S: the other exits
+  };
+  std::vector<Linha> linhas;
   {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral(
             "SELECT I.CODIGO, I.PRODUTO, I.SUB_ESTOQUE_DESTINO, I.SUB_ESTOQUE_ORIGEN, I.TIPO_OPERACAO, I.QUANTIDADE, "
-            "I.QUANTIDADE_DEVOLVIDA, I.CUSTO_NF, N.ENTRADA_DEVOLUCAO_SAIDA FROM ESTMOVIQUANTIDADE I LEFT JOIN "
-            "ESTENTRADANF N ON (N.CONTROL = I.CONTROL) WHERE I.COMPETENCIA_ANO = 2025 AND I.COMPETENCIA_MES = 11 "
-            "ORDER BY I.PRODUTO, I.DATA_MOVIMENTO, I.CODIGO")))
+            "I.QUANTIDADE_DEVOLVIDA, I.CUSTO_NF, N.ENTRADA_DEVOLUCAO_SAIDA, I.DATA_MOVIMENTO FROM ESTMOVIQUANTIDADE I "
+            "LEFT JOIN ESTENTRADANF N ON (N.CONTROL = I.CONTROL) WHERE I.COMPETENCIA_ANO = 2025 AND "
+            "I.COMPETENCIA_MES = 11")))
       return falha(q, "itens");
     while (q.next()) {
       const QString tipo = q.value(4).toString();
       const bool dev = q.value(8).toString() == QLatin1String("D");
       const bool entrada = !dev && (tipo == QLatin1String("ENF") || tipo == QLatin1String("EAC"));
-      const int produto = q.value(1).toInt();
-      const int sub = entrada ? q.value(2).toInt() : q.value(3).toInt();
-      Posicao& p = pos[{produto, sub}];
-      const int codigo = q.value(0).toInt();
-      r->antes.insert(codigo, p);
-      itens.emplace_back(codigo, p);
-      const double qi = q.value(5).toDouble(), qd = q.value(6).toDouble(), qt = qi - qd;
-      Sumario& s = sumarios[{produto, sub}];
-      if (entrada) {
-        const double u = q.value(7).toDouble() > 0 ? q.value(7).toDouble() : p.c;
-        if (qt > 0) p.c = p.q > 0 ? (p.q * p.c + qt * u) / (p.q + qt) : u;
-        p.q += qt;
-        const int k = tipo == QLatin1String("ENF") ? 0 : 4;
-        s.v[k] += qt * u;
-        s.v[k + 1] += qt;
+      const char tipoLinha = dev                             ? 'D'
+                             : entrada                       ? (tipo == QLatin1String("ENF") ? 'E' : 'A')
+                             : tipo == QLatin1String("SPA") ? 'P'
+                                                             : 'S';
+      const qint64 data = q.value(9).isNull() ? std::numeric_limits<qint64>::min()
+                                               : q.value(9).toDateTime().toMSecsSinceEpoch();
+      linhas.push_back({q.value(0).toInt(), q.value(1).toInt(), entrada ? q.value(2).toInt() : q.value(3).toInt(), data,
+                        q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble(), tipoLinha});
+    }
+  }
+  std::sort(linhas.begin(), linhas.end(), [](const Linha& a, const Linha& b) {
+    return std::tie(a.produto, a.data, a.codigo) < std::tie(b.produto, b.data, b.codigo);
+  });
+  for (const Linha& l : linhas) {
+    Posicao& p = pos[{l.produto, l.sub}];
+    r->antes.insert(l.codigo, p);
+    itens.emplace_back(l.codigo, p);
+    const double qt = l.qi - l.qd;
+    Sumario& s = sumarios[{l.produto, l.sub}];
+    if (l.tipo == 'E' || l.tipo == 'A') {
+      const double u = l.custo > 0 ? l.custo : p.c;
+      if (qt > 0) p.c = p.q > 0 ? (p.q * p.c + qt * u) / (p.q + qt) : u;
+      p.q += qt;
+      const int k = l.tipo == 'E' ? 0 : 4;
+      s.v[k] += qt * u;
+      s.v[k + 1] += qt;
+    } else {
+      if (l.tipo == 'D') {
+        s.v[2] += qt * p.c;
+        s.v[3] += qt;
       } else {
-        if (dev) {
-          s.v[2] += qt * p.c;
-          s.v[3] += qt;
-        } else {
-          const int k = tipo == QLatin1String("SPA") ? 8 : 12;
-          s.v[k] += qi * p.c;
-          s.v[k + 1] += qi;
-          s.v[k + 2] += qd * p.c;
-          s.v[k + 3] += qd;
-        }
-        p.q -= qt;
+        const int k = l.tipo == 'P' ? 8 : 12;
+        s.v[k] += l.qi * p.c;
+        s.v[k + 1] += l.qi;
+        s.v[k + 2] += l.qd * p.c;
+        s.v[k + 3] += l.qd;
       }
+      p.q -= qt;
     }
   }
   std::sort(itens.begin(), itens.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   {
-    QSqlQuery upd(db);
+    // The updates go kLote at a time through one prepared block, the rest one by one: the
+    // cost of a statement's round through the client is paid once per block, not per item.
+    constexpr int kLote = 100;  // a block holds at most 255 statements on tables
+    QString decl, corpo;
+    for (int i = 0; i < kLote; ++i) {
+      decl += QStringLiteral("%1Q%2 DOUBLE PRECISION = ?, C%2 DOUBLE PRECISION = ?, K%2 INTEGER = ?")
+                  .arg(i ? QStringLiteral(", ") : QString())
+                  .arg(i);
+      corpo += QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET ESTOQUE_ANTES = :Q%1, CUSTOMEDIO_ANTES = :C%1 "
+                              "WHERE CODIGO = :K%1; ")
+                   .arg(i);
+    }
+    QSqlQuery bloco(db), upd(db);
+    if (!bloco.prepare(QStringLiteral("EXECUTE BLOCK (") + decl + QStringLiteral(") AS BEGIN ") + corpo +
+                       QStringLiteral("END")))
+      return falha(bloco, "bloco de itens");
     upd.prepare(QStringLiteral("UPDATE ESTMOVIQUANTIDADE SET ESTOQUE_ANTES = ?, CUSTOMEDIO_ANTES = ? WHERE CODIGO = ?"));
-    for (const auto& [codigo, p] : itens) {
-      upd.bindValue(0, p.q);
-      upd.bindValue(1, p.c);
-      upd.bindValue(2, codigo);
+    const size_t inteiros = itens.size() / kLote * kLote;
+    for (size_t i = 0; i < inteiros; i += kLote) {
+      for (int j = 0; j < kLote; ++j) {
+        const auto& [codigo, p] = itens[i + j];
+        bloco.bindValue(3 * j, p.q);
+        bloco.bindValue(3 * j + 1, p.c);
+        bloco.bindValue(3 * j + 2, codigo);
+      }
+      if (!bloco.exec()) return falha(bloco, "itens");
+    }
+    for (size_t i = inteiros; i < itens.size(); ++i) {
+      upd.bindValue(0, itens[i].second.q);
+      upd.bindValue(1, itens[i].second.c);
+      upd.bindValue(2, itens[i].first);
       if (!upd.exec()) return falha(upd, "item");
     }
   }
