@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 
@@ -18,6 +20,13 @@ bool CriaBanco(const QString& arquivo, const QString& connectionName) {
       zq::schema::Upgrade(QSqlDatabase::database(connectionName), &erro))
     return true;
   std::fprintf(stderr, "%s\n", qPrintable(erro));
+  return false;
+}
+
+bool Executa(const QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  if (q.exec(sql)) return true;
+  std::fprintf(stderr, "falha: %s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql.left(300)));
   return false;
 }
 

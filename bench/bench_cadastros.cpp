@@ -35,12 +35,7 @@ const char* const kPalavras[] = {"JOSÉ",   "MARIA",   "JOÃO",     "ANTÔNIO", 
                                  "PAULO",  "CÉLIA",   "DISTRIBUIDORA", "LABORATÓRIO", "FARMÁCIA", "COMÉRCIO",
                                  "MÉDICA", "HOSPITALAR", "SÃO",   "BELÉM",   "ÍRIS",    "ÂNGELA",  "ÚRSULA"};
 
-bool Executa(const QSqlDatabase& db, const QString& sql) {
-  QSqlQuery q(db);
-  if (q.exec(sql)) return true;
-  std::fprintf(stderr, "falha: %s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql.left(300)));
-  return false;
-}
+using zq::bench::Executa;
 
 // Rows in EXECUTE BLOCKs of 200, one transaction per table.
 bool Preenche(QSqlDatabase db, int linhas) {

@@ -98,14 +98,7 @@ Cliente NovoCliente(std::mt19937& rng) {
 
 QString Quoted(const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
 
-bool Executa(const QSqlDatabase& db, const QString& sql) {
-  QSqlQuery q(db);
-  if (!q.exec(sql)) {
-    std::fprintf(stderr, "falha: %s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql.left(300)));
-    return false;
-  }
-  return true;
-}
+using zq::bench::Executa;
 
 // Fills the register in EXECUTE BLOCKs of 200 rows, 50 blocks per transaction. Every 100th
 // client has an open stay. Returns the names written (to draw the searches from).

@@ -46,14 +46,7 @@ class SemDialogos : public zq::Dialogs {
   }
 };
 
-bool Executa(const QSqlDatabase& db, const QString& sql) {
-  QSqlQuery q(db);
-  if (!q.exec(sql)) {
-    std::fprintf(stderr, "falha: %s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql.left(300)));
-    return false;
-  }
-  return true;
-}
+using zq::bench::Executa;
 
 // Names drawn from first names and surnames in a scattered order (many repeat, as in a real
 // register), 100,000 rows per transaction.
