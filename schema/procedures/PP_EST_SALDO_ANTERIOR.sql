@@ -8,9 +8,10 @@
 -- a competence (year or month 0) belong to no month, so they neither start the walk nor
 -- count in any opening.
 --
--- The first item is looked up through the product's own indexes (IX_ESTMOVIQ_DESTINO and
--- IX_ESTMOVIQ_ORIGEM); the competence filter is written as an expression so that the
--- optimizer does not add IX_ESTMOVIQ_COMPETENCIA to the lookup and walk the whole index.
+-- The first item is the first entry of the product's own indexes in competence order
+-- (IX_ESTMOVIQ_DESTINO and IX_ESTMOVIQ_ORIGEM, one read each); the month's filter is written
+-- as an expression so that the optimizer neither adds IX_ESTMOVIQ_COMPETENCIA to the lookup
+-- (a walk of the whole month) nor lets it end the index range.
 SET TERM ^ ;
 
 CREATE OR ALTER PROCEDURE PP_EST_SALDO_ANTERIOR (
@@ -21,6 +22,7 @@ AS
   DECLARE MES_I INTEGER;
   DECLARE RA INTEGER;
   DECLARE RM INTEGER;
+  DECLARE PRIMEIRO INTEGER;
   DECLARE NQ DOUBLE PRECISION;
   DECLARE NC DOUBLE PRECISION;
   DECLARE FQ DOUBLE PRECISION;
@@ -38,10 +40,22 @@ BEGIN
   IF (RA IS NOT NULL) THEN
     MES_I = RA * 12 + RM;
   ELSE
-    SELECT MIN(COMPETENCIA_ANO * 12 + COMPETENCIA_MES - 1) FROM ESTMOVIQUANTIDADE
-     WHERE PRODUTO = :A_PRODUTO AND (SUB_ESTOQUE_DESTINO = :A_SUBESTOQUE OR SUB_ESTOQUE_ORIGEN = :A_SUBESTOQUE)
-       AND COMPETENCIA_ANO + 0 > 0 AND COMPETENCIA_MES + 0 > 0
+  BEGIN
+    -- The first item of each side: the first entry of its index in competence order.
+    MES_I = NULL;
+    PRIMEIRO = NULL;
+    SELECT FIRST 1 COMPETENCIA_ANO * 12 + COMPETENCIA_MES - 1 FROM ESTMOVIQUANTIDADE
+     WHERE PRODUTO = :A_PRODUTO AND SUB_ESTOQUE_DESTINO = :A_SUBESTOQUE
+       AND COMPETENCIA_ANO > 0 AND COMPETENCIA_MES + 0 > 0
+     ORDER BY PRODUTO, SUB_ESTOQUE_DESTINO, COMPETENCIA_ANO, COMPETENCIA_MES
       INTO :MES_I;
+    SELECT FIRST 1 COMPETENCIA_ANO * 12 + COMPETENCIA_MES - 1 FROM ESTMOVIQUANTIDADE
+     WHERE PRODUTO = :A_PRODUTO AND SUB_ESTOQUE_ORIGEN = :A_SUBESTOQUE
+       AND COMPETENCIA_ANO > 0 AND COMPETENCIA_MES + 0 > 0
+     ORDER BY PRODUTO, SUB_ESTOQUE_ORIGEN, COMPETENCIA_ANO, COMPETENCIA_MES
+      INTO :PRIMEIRO;
+    MES_I = MINVALUE(COALESCE(MES_I, PRIMEIRO), COALESCE(PRIMEIRO, MES_I));
+  END
   QUANTIDADE = COALESCE(QUANTIDADE, 0);
   CUSTO = COALESCE(CUSTO, 0);
   MES_I = COALESCE(MES_I, ALVO);

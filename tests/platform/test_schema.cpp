@@ -3,9 +3,11 @@
 #include "schema/ZQSqlScript.h"
 #include "support/ZQTestSupport.h"
 
+#include <QDate>
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
+#include <vector>
 
 using namespace zq;
 
@@ -278,4 +280,59 @@ TEST_F(SchemaTest, OpeningPositionOfAFirstMonthReadsOnlyTheProductsItems) {
                                     "WHERE PRODUTO = 301 AND (SUB_ESTOQUE_DESTINO = 1 OR SUB_ESTOQUE_ORIGEN = 1) "
                                     "AND COMPETENCIA_ANO > 0 AND COMPETENCIA_MES > 0"));
   EXPECT_GT(leituras() - antes2, 3000);
+}
+
+// With no stored balance the walk starts at the product's first item in the sub-stock,
+// whichever side of the item it is on; items without a competence (no date, no month) never
+// start it.
+TEST_F(SchemaTest, OpeningPositionWithoutAStoredBalanceStartsAtTheFirstItemOfEitherSide) {
+  test::Exec(db(), QStringLiteral("INSERT INTO ESTSUBESTOQUE (CODIGO, DESCRICAO, DT_CADASTRO) VALUES (1, 'A', '01.01.2020')"));
+  test::Exec(db(), QStringLiteral("INSERT INTO ESTSUBESTOQUE (CODIGO, DESCRICAO, DT_CADASTRO) VALUES (2, 'B', '01.01.2020')"));
+  test::Exec(db(), QStringLiteral("INSERT INTO ESTMOVICONTROL (NUMERO, TIPO_OPERACAO) VALUES (1, 'ENF')"));
+  struct Item {
+    const char* tipo;
+    int origem, destino, ano, mes;
+    double quantidade, custo;
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<Item> itens;
+    double quantidade, custo;
+  };
+  const std::vector<Caso> casos = {
+      {"entrada primeiro", {{"ENF", 0, 1, 2025, 9, 5, 3}, {"SPA", 1, 0, 2025, 10, 2, 0}}, 3, 3},
+      {"saída primeiro", {{"SPA", 1, 0, 2025, 9, 2, 0}, {"ENF", 0, 1, 2025, 10, 5, 3}}, 3, 3},
+      {"saída de outro ano primeiro", {{"SPA", 1, 0, 2024, 12, 1, 0}, {"ENF", 0, 1, 2025, 3, 4, 2}}, 3, 2},
+      {"item sem competência antes", {{"SPA", 1, 0, 2025, 0, 7, 0}, {"ENF", 0, 1, 2025, 10, 5, 3}}, 5, 3},
+      {"só no outro subestoque", {{"ENF", 0, 2, 2025, 9, 5, 3}}, 0, 0},
+      {"só no mês pedido", {{"ENF", 0, 1, 2025, 12, 5, 3}}, 0, 0},
+  };
+  int produto = 0, item = 0;
+  for (const Caso& c : casos) {
+    ++produto;
+    test::Exec(db(), QStringLiteral("INSERT INTO PRODUTOS (CODIGO, NOME, DT_CADASTRO) VALUES (%1, 'P%1', '01.01.2020')")
+                         .arg(produto));
+    for (const Item& i : c.itens)
+      test::Exec(db(), QStringLiteral("INSERT INTO ESTMOVIQUANTIDADE (CODIGO, PRODUTO, CONTROL, SUB_ESTOQUE_ORIGEN, "
+                                      "SUB_ESTOQUE_DESTINO, QUANTIDADE, CUSTO_NF, DATA_MOVIMENTO, TIPO_OPERACAO, "
+                                      "COMPETENCIA_ANO, COMPETENCIA_MES) VALUES (%1, %2, 1, %3, %4, %5, %6, %7, '%8', %9, %10)")
+                           .arg(++item)
+                           .arg(produto)
+                           .arg(i.origem ? QString::number(i.origem) : QStringLiteral("NULL"))
+                           .arg(i.destino ? QString::number(i.destino) : QStringLiteral("NULL"))
+                           .arg(i.quantidade)
+                           .arg(i.custo)
+                           .arg(i.mes ? QLatin1Char('\'') + QDate(i.ano, i.mes, 10).toString(QStringLiteral("dd.MM.yyyy")) +
+                                          QLatin1Char('\'')
+                                    : QStringLiteral("NULL"))
+                           .arg(QLatin1String(i.tipo))
+                           .arg(i.ano)
+                           .arg(i.mes));
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT QUANTIDADE, CUSTO FROM PP_EST_SALDO_ANTERIOR(%1, 1, 2025, 12)").arg(produto)) &&
+                q.next())
+        << c.nome;
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.quantidade) << c.nome;
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), c.custo) << c.nome;
+  }
 }
