@@ -1,6 +1,7 @@
 #include "ZQJanelaPrincipal.h"
 
 #include "data/ZQHost.h"
+#include "forms/ZQDialogs.h"
 #include "ZQModulo.h"
 #include "schema/ZQSchema.h"
 
@@ -138,8 +139,7 @@ bool TZQJanelaPrincipal::AbreTela(const QString& classe) {
   }
   QWidget* tela = FModulo.CriaTela(classe, nullptr);
   if (!tela) {
-    QMessageBox::information(this, QStringLiteral("Tela não disponível"),
-                             QStringLiteral("Esta tela ainda não está disponível nesta versão."));
+    zq::MsgTelaNaoDisponivel(this);
     return false;
   }
   // A screen may refuse to open (no rights) or run modally from its constructor and

@@ -253,8 +253,7 @@ void abreTelaModal(const char* classe, QWidget* dono, const char* carrega, int a
   const auto libera = qScopeGuard([&tela] { delete tela.data(); });
   if (!tela || !QMetaObject::invokeMethod(tela, carrega, Q_ARG(int, argumento))) {
     qCWarning(lcZqEstoque) << classe << "não disponível para" << carrega;
-    zq::MsgBox(QStringLiteral("Esta tela ainda não está disponível nesta versão."), QStringLiteral("Tela não disponível"),
-               zq::DlgIcon::Information, {zq::DlgButton::Ok}, zq::DlgButton::Ok, dono);
+    zq::MsgTelaNaoDisponivel(dono);
     return;
   }
   tela->setWindowFlags(Qt::Window);

@@ -112,4 +112,9 @@ DlgButton MsgBox(const QString& text, const QString& caption, DlgIcon icon, cons
   return show(DlgKind::MessageBox, text, caption, icon, buttons, defaultButton, parent);
 }
 
+void MsgTelaNaoDisponivel(QWidget* parent) {
+  MsgBox(QStringLiteral("Esta tela ainda não está disponível nesta versão."), QStringLiteral("Tela não disponível"),
+         DlgIcon::Information, {DlgButton::Ok}, DlgButton::Ok, parent);
+}
+
 }  // namespace zq

@@ -52,5 +52,8 @@ bool MsgConfirmation(const QString& text, DlgButton defaultButton = DlgButton::Y
 DlgButton MsgBox(const QString& text, const QString& caption, DlgIcon icon,
                  const DlgButtons& buttons = {DlgButton::Ok}, DlgButton defaultButton = DlgButton::None,
                  QWidget* parent = nullptr);
+// The notice for a screen this installation does not have (another system of the suite, or a
+// later version), wherever it is asked for: the host's menus or a screen opening another.
+void MsgTelaNaoDisponivel(QWidget* parent = nullptr);
 
 }  // namespace zq

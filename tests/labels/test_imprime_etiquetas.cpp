@@ -5,6 +5,8 @@
 #include "labels/uImprimeEtiquetas.h"
 #include "data/ZQSql.h"
 #include "labels/ZQTelasEtiquetas.h"
+#include "forms/ZQClassRegistry.h"
+#include "inventory/uModeloFormMateriais.h"
 #include "support/ZQScreenTest.h"
 
 #include <QAction>
@@ -162,6 +164,31 @@ TEST_F(ImprimeEtiquetas, LoadsTheLotsWithTheirRangesAndTheTotal) {
   EXPECT_TRUE(dialogs.Last().text.startsWith(QStringLiteral("Não foi possível ler os lotes da entrada 500: ")))
       << dialogs.Last().text.toStdString();
   EXPECT_EQ(falha->lblTotal->text(), QStringLiteral("Total de etiquetas a serem impressas: 0."));
+}
+
+// A stock screen opens the label screen of an entry by its class name, as the module has
+// registered it: the real screen, modal, with the entry's lots, freed when it closes.
+TEST_F(ImprimeEtiquetas, AStockScreenOpensTheEntrysLabelScreen) {
+  for (const TZQFabricaTela& f : TelasEtiquetas())
+    ASSERT_TRUE(zq::ClassRegistry::instance().RegisterClass(QString::fromLatin1(f.Classe), f.Cria));
+  const auto desfaz = qScopeGuard([] {
+    for (const TZQFabricaTela& f : TelasEtiquetas()) zq::ClassRegistry::instance().UnRegisterClass(QString::fromLatin1(f.Classe));
+  });
+  TfrmModeloFormMateriais estoque;
+  QPointer<TfrmImprimeEtiquetas> aberta;
+  int lotes = -1;
+  QString total;
+  modal.Expect([&](QWidget* w) {
+    aberta = qobject_cast<TfrmImprimeEtiquetas*>(w);
+    if (!aberta) return;
+    lotes = aberta->cdsItens->RecordCount();
+    total = aberta->lblTotal->text();
+  });
+  estoque.CarregaTelaEtiquetasEntradas(kEntrada);
+  EXPECT_EQ(lotes, 3);
+  EXPECT_EQ(total, QStringLiteral("Total de etiquetas a serem impressas: 33."));
+  EXPECT_TRUE(aberta.isNull());
+  EXPECT_EQ(dialogs.Count(), 0);
 }
 
 TEST_F(ImprimeEtiquetas, OpenedFromTheMenuTheEntryIsTypedAndLoadedWithEnter) {

@@ -5,6 +5,8 @@
 #include "data/ZQSql.h"
 #include "products/ZQTelasProdutos.h"
 #include "products/uConsultaDadosProduto.h"
+#include "forms/ZQClassRegistry.h"
+#include "inventory/uModeloFormMateriais.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -463,6 +465,35 @@ TEST_F(Consulta, VisualizarProdutoShowsOneProductAndLocksTheChoice) {
   EXPECT_EQ(outro->ProdutoPesquisado(), 0);
   EXPECT_TRUE(outro->ZQDsDetalhesProduto->IsEmpty());
   EXPECT_TRUE(outro->ZQDsEstoque->IsEmpty());
+}
+
+// A stock screen opens the consultation of a product by its class name, as the module has
+// registered it: the real screen, modal, on that product and locked to it, freed when it closes.
+TEST_F(Consulta, AStockScreenOpensTheConsultationOfItsProduct) {
+  Movimento("EAC", 2, 0, 1, 3, 6, QDate::currentDate());
+  for (const TZQFabricaTela& f : TelasProdutos())
+    ASSERT_TRUE(zq::ClassRegistry::instance().RegisterClass(QString::fromLatin1(f.Classe), f.Cria));
+  const auto desfaz = qScopeGuard([] {
+    for (const TZQFabricaTela& f : TelasProdutos()) zq::ClassRegistry::instance().UnRegisterClass(QString::fromLatin1(f.Classe));
+  });
+  TfrmModeloFormMateriais estoque;
+  QPointer<TfrmConsultaDadosProduto> aberta;
+  int produto = -1;
+  bool travada = false;
+  QString saldo;
+  modal.Expect([&](QWidget* w) {
+    aberta = qobject_cast<TfrmConsultaDadosProduto*>(w);
+    if (!aberta) return;
+    produto = aberta->ProdutoPesquisado();
+    travada = aberta->FoiChamado() && !aberta->ZQLkpCODIGO->isEnabled();
+    saldo = aberta->lblSaldoQuantidade->text();
+  });
+  estoque.ConsultarProduto(2);
+  EXPECT_EQ(produto, 2);
+  EXPECT_TRUE(travada);
+  EXPECT_EQ(saldo, QStringLiteral("3,00"));
+  EXPECT_TRUE(aberta.isNull());
+  EXPECT_EQ(dialogs.Count(), 0);
 }
 
 TEST_F(Consulta, AQueryThatFailsIsToldOnceAndShowsNoFalseZero) {
