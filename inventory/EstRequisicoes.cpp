@@ -65,7 +65,8 @@ const QString kExcluiConfirmadosDoMovimento = QStringLiteral(
 const QString kRequisicaoDoMovimento = QStringLiteral(
     "SELECT FIRST 1 A.CONTROL FROM EST_REQUISICAO_ITEM_ATENDIDO A INNER JOIN ESTMOVIQUANTIDADE I ON "
     "(I.CODIGO = A.CD_ESTMOVIQUANTIDADE) WHERE I.CONTROL = %d ORDER BY I.CODIGO");
-const QString kZeraAtendido = QStringLiteral("UPDATE EST_REQUISICAO_ITEM SET QT_ATENDIDO = 0 WHERE CONTROL = %d");
+const QString kZeraAtendido =
+    QStringLiteral("UPDATE EST_REQUISICAO_ITEM SET QT_ATENDIDO = 0, STATUS = 'F' WHERE CONTROL = %d");
 const QString kAtendimentoDoMovimento = QStringLiteral(
     "SELECT COUNT(*) FROM EST_REQUISICAO_ITEM_ATENDIDO A INNER JOIN ESTMOVIQUANTIDADE I ON "
     "(I.CODIGO = A.CD_ESTMOVIQUANTIDADE) WHERE I.CONTROL = %d");
@@ -316,9 +317,14 @@ int TEstRequisicoes::GetControlRequisicaoByControlMovimento(int Movimento) {
   return r;
 }
 
+// The lines go back to not served, and the requisition's status follows in the same
+// transaction (a status of served over lines served by nothing would stay otherwise).
 bool TEstRequisicoes::ZeraQuantidadeAtendidaItensRequisicao(int Requisicao) {
-  return executa(QStringLiteral("zerar as quantidades atendidas da requisição %1").arg(Requisicao),
-                 [&] { return FMotor.ExecQuery(kZeraAtendido, {Requisicao}); });
+  return executa(QStringLiteral("zerar as quantidades atendidas da requisição %1").arg(Requisicao), [&] {
+    zq::sql::Transacao transacao(FMotor.Connection());
+    return FMotor.ExecQuery(kZeraAtendido, {Requisicao}) && atualizaStatus(Requisicao) &&
+           transacao.Commit(&FMotor.FLastError);
+  });
 }
 
 bool TEstRequisicoes::IsControlOfAtendimentoRequisicao(int Movimento) {

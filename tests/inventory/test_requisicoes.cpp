@@ -258,6 +258,22 @@ TEST_F(RequisicaoTeste, DesfazerOAtendimentoVoltaAsLinhasEASituacao) {
   EXPECT_EQ(req().GetControlRequisicaoByControlMovimento(m), 0);
 }
 
+// Zeroing the served quantities once the serving's links are gone: the lines and the status
+// together, or neither.
+TEST_F(RequisicaoTeste, ZerarOAtendidoVoltaAsLinhasEASituacaoJuntas) {
+  Saldos();
+  const int r = Requisicao({{1, 2}, {3, 3}});
+  const int m = Atende(r);
+  ASSERT_EQ(Status(r), QStringLiteral("T"));
+  Exec(db(), QStringLiteral("DELETE FROM EST_REQUISICAO_ITEM_ATENDIDO WHERE CONTROL = %1").arg(r));
+  const TFalhasNoMeio f{dbPath, [this] { return mensagens; }, [this] { mensagens.clear(); }, {}, {}};
+  // Every run that meets a fault leaves every table as it was; the last one ends the work.
+  EXPECT_GE(FalhaCadaPonto(f, "zerar atendido", [&] { return req().ZeraQuantidadeAtendidaItensRequisicao(r); }), 2);
+  EXPECT_EQ(Linhas(r), (QStringList{"1:F:0", "3:F:0"}));
+  EXPECT_EQ(Status(r), QStringLiteral("F"));
+  EXPECT_FALSE(req().IsControlOfAtendimentoRequisicao(m));
+}
+
 TEST_F(RequisicaoTeste, RecusasNaoEscrevemNada) {
   Saldos();
   const int r = Requisicao({{1, 4}, {3, 5}});
