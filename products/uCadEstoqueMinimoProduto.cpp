@@ -40,7 +40,10 @@ const QString kSaldos = QStringLiteral(
     "LEFT JOIN PP_EST_POSICAO_SUBESTOQUE(P.CODIGO, %d, %d, %d) S ON 1 = 1 "
     "WHERE P.CD_PRODUTO_HOSP IS NOT NULL GROUP BY P.CD_PRODUTO_HOSP");
 const QString kMsgAlteradoPorOutro = QStringLiteral(
-    "O estoque mínimo do produto %1 foi alterado por outra estação de trabalho depois de ser carregado aqui.");
+    "O estoque mínimo do produto %1 foi alterado por outra estação de trabalho depois de ser carregado aqui; a "
+    "linha mostra agora o que está gravado. Confira e grave novamente.");
+const QString kGravado = QStringLiteral(
+    "SELECT QT_MINIMA, FL_STATUS FROM EST_ESTOQUE_MINIMO WHERE CD_SUBESTOQUE = :CD_SUBESTOQUE AND CD_PRODUTO = :CD_PRODUTO");
 const QColor kFundo(233, 231, 226);
 
 // Text compared ignoring case and accents.
@@ -328,6 +331,7 @@ bool TfrmCadEstoqueMinimoProduto::GravarMovimento() {
   QString erro;
   bool ok = true;
   int gravadas = 0;
+  int alteradaPorOutro = -1;
   {
     zq::sql::Transacao transacao(Connection());
     for (int i = 0; ok && i < cdsGrid->RecordCount(); ++i) {
@@ -344,6 +348,7 @@ bool TfrmCadEstoqueMinimoProduto::GravarMovimento() {
         ok = zq::sql::Executar(Connection(), kAtualiza, params, &erro, &linhas);
         if (ok && linhas == 0) {
           erro = kMsgAlteradoPorOutro.arg(valor("NM_PRODUTO").toString());
+          alteradaPorOutro = i;
           ok = false;
         }
       } else {
@@ -354,10 +359,32 @@ bool TfrmCadEstoqueMinimoProduto::GravarMovimento() {
     if (ok && gravadas > 0) ok = transacao.Commit(&erro);
   }
   if (!ok) {
+    if (alteradaPorOutro >= 0) mostraGravado(alteradaPorOutro);
     setQueryFilter();
     zq::MsgError(QStringLiteral("Não foi possível gravar o estoque mínimo; nada foi gravado:\r\n%1").arg(erro), this);
   }
   return ok;
+}
+
+// The row takes what another workstation stored for it, as if it had been read so: the
+// other rows keep their typing, and the next save compares with what is stored.
+void TfrmCadEstoqueMinimoProduto::mostraGravado(int linha) {
+  zq::sql::Linhas gravado;
+  QString erro;
+  if (!zq::sql::Selecionar(Connection(), kGravado,
+                           {{QStringLiteral("CD_SUBESTOQUE"), FSubestoque},
+                            {QStringLiteral("CD_PRODUTO"), cdsGrid->RowValue(linha, QStringLiteral("CD_PRODUTO"))}},
+                           &gravado, &erro) ||
+      gravado.rows.isEmpty())
+    return;
+  const QVariantList& v = gravado.rows.first();
+  cdsGrid->SetRecNo(linha);
+  cdsGrid->Edit();
+  cdsGrid->FieldByName(QStringLiteral("QT_MINIMA"))->SetValue(v[0]);
+  cdsGrid->FieldByName(QStringLiteral("QT_MINIMA_LIDA"))->SetValue(v[0]);
+  cdsGrid->FieldByName(QStringLiteral("FL_STATUS"))->SetValue(v[1]);
+  cdsGrid->FieldByName(QStringLiteral("FL_STATUS_LIDO"))->SetValue(v[1]);
+  cdsGrid->Post();
 }
 
 void TfrmCadEstoqueMinimoProduto::btnGravarClick() {

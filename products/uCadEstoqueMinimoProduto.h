@@ -61,6 +61,7 @@ class TfrmCadEstoqueMinimoProduto : public TfrmModeloFormMateriais {
   void abaixoDoMinimoClick();
   void pintaCelula(int row, const QString& field, TZQCellStyle& style) const;
   void mantemColunaEditavel(const QModelIndex& current);
+  void mostraGravado(int linha);
 
   TZQDataSet* dsSubestoque;  // the lookup's one field
   QString FfiltroGrid;

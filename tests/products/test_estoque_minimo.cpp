@@ -202,6 +202,14 @@ TEST_F(EstoqueMinimo, AFailedWriteWritesNothingAndKeepsTheGrid) {
       << Joined().toStdString();
   EXPECT_EQ(Gravados(), (QStringList{QStringLiteral("1:2:12:T"), QStringLiteral("2:1:5:F")}));
   EXPECT_TRUE(form->Carregado());
+  // The row shows what the other workstation stored, the other rows keep their typing, and
+  // the next save writes them over what is stored.
+  EXPECT_EQ(Linhas(), (QStringList{QStringLiteral("2:12:T"), QStringLiteral("4:2:T"), QStringLiteral("1:0:T")}));
+  dialogs.Clear();
+  Grava();
+  EXPECT_EQ(Gravados(), (QStringList{QStringLiteral("1:2:12:T"), QStringLiteral("1:4:2:T"), QStringLiteral("2:1:5:F")}))
+      << Joined().toStdString();
+  EXPECT_FALSE(form->Carregado());
 }
 
 TEST_F(EstoqueMinimo, TheSearchTextIsAPlainSubstringIgnoringCaseAndAccents) {
