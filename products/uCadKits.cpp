@@ -22,7 +22,10 @@ const QString kInsereItem = QStringLiteral(
 // Only while the item still holds the quantity read: another workstation's change is not overwritten.
 const QString kAtualizaItem = QStringLiteral(
     "UPDATE ESTKIT_ITENS SET QUANTIDADE = :QUANTIDADE WHERE CODKIT = :CODKIT AND CODPROD = :CODPROD AND QUANTIDADE = :LIDA");
-const QString kExcluiItem = QStringLiteral("DELETE FROM ESTKIT_ITENS WHERE CODKIT = :CODKIT AND CODPROD = :CODPROD");
+// Likewise a removed item; one another workstation removed already is gone as wanted.
+const QString kExcluiItem = QStringLiteral(
+    "DELETE FROM ESTKIT_ITENS WHERE CODKIT = :CODKIT AND CODPROD = :CODPROD AND QUANTIDADE = :LIDA");
+const QString kItemExiste = QStringLiteral("SELECT 1 FROM ESTKIT_ITENS WHERE CODKIT = :CODKIT AND CODPROD = :CODPROD");
 const QString kMsgSemItens = QStringLiteral("O Kit não apresenta  nenhum item, não pode ser gravado, verifique!");
 const QString kMsgQuantidade = QStringLiteral("A quantidade deve ser um número inteiro maior que zero, verifique!");
 const QString kMsgSemQuantidade = QStringLiteral("Informe a quantidade do produto, verifique!");
@@ -239,7 +242,17 @@ bool TfrmCadKits::SalvaItens(QString* erro) {
   int linhas = 0;
   for (const TItemKit& i : FItens) {
     if (!i.gravado || !i.excluido) continue;
-    if (!executa(kExcluiItem, {{QStringLiteral("CODKIT"), kit}, {QStringLiteral("CODPROD"), i.produto}}, &linhas)) return false;
+    const QList<std::pair<QString, QVariant>> chave{{QStringLiteral("CODKIT"), kit}, {QStringLiteral("CODPROD"), i.produto}};
+    if (!executa(kExcluiItem, chave + QList<std::pair<QString, QVariant>>{{QStringLiteral("LIDA"), i.quantidadeLida}},
+                 &linhas))
+      return false;
+    if (linhas > 0) continue;
+    zq::sql::Linhas resta;
+    if (!zq::sql::Selecionar(Connection(), kItemExiste, chave, &resta, erro)) return false;
+    if (!resta.rows.isEmpty()) {
+      *erro = kMsgItensAlterados;
+      return false;
+    }
   }
   for (const TItemKit& i : FItens) {
     if (!i.gravado || i.excluido || i.quantidade == i.quantidadeLida) continue;

@@ -233,6 +233,25 @@ TEST_F(Kits, AnItemChangedElsewhereIsNotOverwritten) {
   EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT NOME FROM ESTKIT WHERE CODIGO = %1").arg(kit)).toString(), QStringLiteral("KIT CURATIVO"));
 }
 
+TEST_F(Kits, AnItemRemovedHereAndChangedElsewhereIsKept) {
+  const int kit = KitSalvo();
+  AbreKit(kit);
+  Remove(1);
+  Exec(db(), QStringLiteral("UPDATE ESTKIT_ITENS SET QUANTIDADE = 8 WHERE CODKIT = %1 AND CODPROD = 1").arg(kit));
+  Click(form->BitBtn1);
+  EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("alterados por outra estação de trabalho"))) << Joined().toStdString();
+  EXPECT_EQ(Gravados(kit), (QStringList{QStringLiteral("1x8"), QStringLiteral("2x1")}));
+
+  // The removal stays on the screen; once the other workstation removed the item too, the
+  // save goes through.
+  EXPECT_EQ(Lista(), QStringList{QStringLiteral("2x1")});
+  Exec(db(), QStringLiteral("DELETE FROM ESTKIT_ITENS WHERE CODKIT = %1 AND CODPROD = 1").arg(kit));
+  dialogs.Clear();
+  Click(form->BitBtn1);
+  EXPECT_EQ(Joined(), QString());
+  EXPECT_EQ(Gravados(kit), QStringList{QStringLiteral("2x1")});
+}
+
 TEST_F(Kits, DeletingAKitDeletesItsItems) {
   const int kit = KitSalvo();
   AbreKit(kit);
