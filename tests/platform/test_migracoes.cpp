@@ -329,6 +329,39 @@ TEST(MigrationUpgrade, ADatabaseThatAppliedTheWithdrawnMigrationUpgrades) {
   CloseDatabase(conn);
 }
 
+// Minimum stock rows another program wrote before their rules existed: the upgrade mends
+// them instead of failing, and keeps the sound ones as they were.
+TEST(MigrationUpgrade, MinimumStockRowsOfBeforeTheirRulesAreMendedByTheUpgrade) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("v90.fdb"));
+  QString error;
+  ASSERT_TRUE(BancoAntigo(path, 90, &error)) << error.toStdString();
+  ConnectionTarget alvo;
+  alvo.path = path;
+  const QString conn = QStringLiteral("minimos");
+  ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, conn, &error)) << error.toStdString();
+  {
+    const QSqlDatabase db = QSqlDatabase::database(conn);
+    test::Exec(db, QStringLiteral("INSERT INTO ESTSUBESTOQUE (CODIGO, DESCRICAO) VALUES (1, 'FARMÁCIA')"));
+    for (int p : {1, 2, 3})
+      test::Exec(db, QStringLiteral("INSERT INTO EST_PRODUTOS_HOSPITAL (CD_PRODUTO_HOSP, NM_PRODUTO, CD_GRUPO, APRESENTACAO, "
+                                    "CD_UNIDADE, DT_CADASTRO) VALUES (%1, 'P%1', '1', 'CX', 'UN', '01.01.2025')")
+                         .arg(p));
+    for (const char* linha : {"1, 1, 5, 'T'", "1, 2, -4, 'f'", "1, 3, 2, 'S'", "1, 99, 3, 'T'", "9, 1, 2, 'F'"})
+      test::Exec(db, QStringLiteral("INSERT INTO EST_ESTOQUE_MINIMO (CD_SUBESTOQUE, CD_PRODUTO, QT_MINIMA, FL_STATUS) "
+                                    "VALUES (%1)")
+                         .arg(QLatin1String(linha)));
+  }
+  CloseDatabase(conn);
+  const Saida r = roda(ferramenta(QStringLiteral("zqdb")), {QStringLiteral("upgrade"), path});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  ASSERT_TRUE(OpenDatabase(alvo, DbCredentials{}, conn, &error)) << error.toStdString();
+  EXPECT_EQ(linhas(QSqlDatabase::database(conn),
+                   QStringLiteral("SELECT CD_SUBESTOQUE, CD_PRODUTO, QT_MINIMA, FL_STATUS FROM EST_ESTOQUE_MINIMO ORDER BY 1, 2")),
+            (QStringList{QStringLiteral("1|1|5|T"), QStringLiteral("1|2|0|F"), QStringLiteral("1|3|2|T")}));
+  CloseDatabase(conn);
+}
+
 // zqhost on an older database: only the running system's super-user is offered the upgrade,
 // and the database changes only when that user says yes.
 TEST(MigrationUpgrade, TheHostOffersTheUpgradeToTheAdministratorOnly) {
