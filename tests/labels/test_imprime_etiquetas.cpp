@@ -5,7 +5,6 @@
 #include "labels/uImprimeEtiquetas.h"
 #include "data/ZQSql.h"
 #include "labels/ZQTelasEtiquetas.h"
-#include "forms/ZQClassRegistry.h"
 #include "inventory/uModeloFormMateriais.h"
 #include "support/ZQScreenTest.h"
 
@@ -169,11 +168,8 @@ TEST_F(ImprimeEtiquetas, LoadsTheLotsWithTheirRangesAndTheTotal) {
 // A stock screen opens the label screen of an entry by its class name, as the module has
 // registered it: the real screen, modal, with the entry's lots, freed when it closes.
 TEST_F(ImprimeEtiquetas, AStockScreenOpensTheEntrysLabelScreen) {
-  for (const TZQFabricaTela& f : TelasEtiquetas())
-    ASSERT_TRUE(zq::ClassRegistry::instance().RegisterClass(QString::fromLatin1(f.Classe), f.Cria));
-  const auto desfaz = qScopeGuard([] {
-    for (const TZQFabricaTela& f : TelasEtiquetas()) zq::ClassRegistry::instance().UnRegisterClass(QString::fromLatin1(f.Classe));
-  });
+  const TelasRegistradas telas(TelasEtiquetas());
+  ASSERT_TRUE(telas.Registradas());
   TfrmModeloFormMateriais estoque;
   QPointer<TfrmImprimeEtiquetas> aberta;
   int lotes = -1;

@@ -5,7 +5,6 @@
 #include "data/ZQSql.h"
 #include "products/ZQTelasProdutos.h"
 #include "products/uConsultaDadosProduto.h"
-#include "forms/ZQClassRegistry.h"
 #include "inventory/uModeloFormMateriais.h"
 
 #include <QApplication>
@@ -471,11 +470,8 @@ TEST_F(Consulta, VisualizarProdutoShowsOneProductAndLocksTheChoice) {
 // registered it: the real screen, modal, on that product and locked to it, freed when it closes.
 TEST_F(Consulta, AStockScreenOpensTheConsultationOfItsProduct) {
   Movimento("EAC", 2, 0, 1, 3, 6, QDate::currentDate());
-  for (const TZQFabricaTela& f : TelasProdutos())
-    ASSERT_TRUE(zq::ClassRegistry::instance().RegisterClass(QString::fromLatin1(f.Classe), f.Cria));
-  const auto desfaz = qScopeGuard([] {
-    for (const TZQFabricaTela& f : TelasProdutos()) zq::ClassRegistry::instance().UnRegisterClass(QString::fromLatin1(f.Classe));
-  });
+  const TelasRegistradas telas(TelasProdutos());
+  ASSERT_TRUE(telas.Registradas());
   TfrmModeloFormMateriais estoque;
   QPointer<TfrmConsultaDadosProduto> aberta;
   int produto = -1;

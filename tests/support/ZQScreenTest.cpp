@@ -194,4 +194,13 @@ QList<QVariantList> ScreenTest::Rows(const QString& sql) const {
   return rows;
 }
 
+TelasRegistradas::TelasRegistradas(TZQTelasDaArea telas) : FTelas(telas) {
+  for (const TZQFabricaTela& f : FTelas)
+    FRegistradas = ClassRegistry::instance().RegisterClass(QString::fromLatin1(f.Classe), f.Cria) && FRegistradas;
+}
+
+TelasRegistradas::~TelasRegistradas() {
+  for (const TZQFabricaTela& f : FTelas) ClassRegistry::instance().UnRegisterClass(QString::fromLatin1(f.Classe));
+}
+
 }  // namespace zq::test

@@ -2,6 +2,7 @@
 // The screen-test fixture: a fresh template copy and test host (DatabaseTest), scripted
 // dialogs and modal windows, and helpers that drive real controls on the offscreen platform.
 
+#include "forms/ZQClassRegistry.h"
 #include "forms/ZQDialogs.h"
 #include "forms/ZQModal.h"
 #include "ZQTestSupport.h"
@@ -118,6 +119,19 @@ class ScreenTest : public DatabaseTest {
 
  private:
   QList<QPointer<QWidget>> FForms;
+};
+
+// An area's table of screens registered by class name, as the module registers them, from
+// construction to destruction.
+class TelasRegistradas {
+ public:
+  explicit TelasRegistradas(TZQTelasDaArea telas);
+  ~TelasRegistradas();
+  bool Registradas() const { return FRegistradas; }
+
+ private:
+  TZQTelasDaArea FTelas;
+  bool FRegistradas = true;
 };
 
 }  // namespace zq::test
