@@ -9,8 +9,12 @@
 #include <ibase.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 namespace zq {
 
@@ -72,6 +76,44 @@ static int EncerraAposSinal(const int reason, const int, void*) {
   return 0;
 }
 
+// SIGINT and SIGTERM end the program through the client library's shutdown, whoever holds
+// the handlers at the moment. The client library installs handlers of its own, and during
+// an attachment the engine's start can leave a signal arriving then with no one to act on it
+// (the program ran on at its login window); so the program keeps handlers of its own, set
+// before the first attachment and again after each one. The handler only wakes a thread,
+// which shuts the client library down (EncerraAposSinal ends the program) outside the
+// handler.
+namespace {
+int gPipeDeSinal[2] = {-1, -1};
+
+void AoSinal(int) {
+  const char c = 1;
+  [[maybe_unused]] const auto escrito = write(gPipeDeSinal[1], &c, 1);
+}
+
+void MantemSinais() {
+  static const bool pronto = [] {
+    if (pipe2(gPipeDeSinal, O_CLOEXEC) != 0) return false;
+    fcntl(gPipeDeSinal[1], F_SETFL, O_NONBLOCK);
+    std::thread([] {
+      char c = 0;
+      while (read(gPipeDeSinal[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      fb_shutdown(10000, fb_shutrsn_signal);
+      // Nothing was attached (the callback runs only after a shutdown with work to do).
+      EncerraAposSinal(fb_shutrsn_signal, 0, nullptr);
+    }).detach();
+    return true;
+  }();
+  if (!pronto) return;
+  struct sigaction sa = {};
+  sa.sa_handler = AoSinal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (const int sinal : {SIGINT, SIGTERM}) sigaction(sinal, &sa, nullptr);
+}
+}  // namespace
+
 void PrepareFirebirdEnvironment() {
   static bool done = false;
   if (done) return;
@@ -86,6 +128,7 @@ void PrepareFirebirdEnvironment() {
   }
   ISC_STATUS_ARRAY status;
   fb_shutdown_callback(status, EncerraAposSinal, fb_shut_finish, nullptr);
+  MantemSinais();
 }
 
 static QString quoted(const QString& s) {
@@ -170,7 +213,10 @@ bool OpenDatabase(const ConnectionTarget& target, const DbCredentials& credentia
       db.setUserName(credentials.user);
       db.setPassword(credentials.password);
       db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-      if (db.open()) return true;
+      if (db.open()) {
+        MantemSinais();
+        return true;
+      }
       driverText = db.lastError().text();
     }
   }

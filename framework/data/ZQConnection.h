@@ -31,9 +31,9 @@ struct DbCredentials {
 };
 
 // Points FIREBIRD_LOCK and FIREBIRD_TMP at directories this user owns (when they are
-// not set already), so that embedded access works for a normal user, and makes the program
-// end when SIGINT or SIGTERM has shut the Firebird client down (it catches both, rolls back
-// and closes every attachment, and would leave the program running on dead connections).
+// not set already), so that embedded access works for a normal user, and makes SIGINT and
+// SIGTERM shut the Firebird client down (every transaction rolled back, every attachment
+// closed) and then end the program, instead of leaving it running on dead connections.
 // Call before any database access; calling it again does nothing.
 void PrepareFirebirdEnvironment();
 

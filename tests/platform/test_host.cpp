@@ -304,15 +304,17 @@ TEST_F(HostScreens, QuittingAsksEachChangedScreenAndANoKeepsTheApplicationOpen) 
   modulo.Descarregar();
 }
 
-// The Firebird client catches SIGTERM and SIGINT and shuts its attachments down; the host must
-// then end too, not stay up on dead connections.
+// SIGTERM and SIGINT shut the Firebird client's attachments down; the host must then end too,
+// neither stay up on dead connections nor miss a signal that comes while it attaches.
 TEST(HostSignals, ATerminatedHostEndsAfterItsConnectionsAreClosed) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString banco = dir.filePath(QStringLiteral("sinal.fdb"));
   ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZQ_TEMPLATE_DB"), banco));
   QFile::setPermissions(banco, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  for (const int sinal : {SIGTERM, SIGINT}) {
+  // Sent as the database is being attached, the moment a signal was once lost at; several
+  // times, as the moment falls differently each time.
+  for (const int sinal : {SIGTERM, SIGINT, SIGTERM, SIGINT, SIGTERM, SIGINT, SIGTERM, SIGINT}) {
     SCOPED_TRACE(sinal);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
