@@ -137,8 +137,10 @@ bool TfrmCadGrupoEstoque::possoExcluirCadastro() {
 }
 
 bool TfrmCadGrupoEstoque::BitBtn1Click() {
+  // The save clears the form: the tree is refilled on the group just saved.
+  const QString gravado = Codigo();
   const bool ok = TfrmModeloCadastro::BitBtn1Click();
-  if (ok) CarregaItemsOutline();
+  if (ok) CarregaItemsOutline(gravado);
   return ok;
 }
 
@@ -148,10 +150,14 @@ bool TfrmCadGrupoEstoque::BitBtn2Click() {
   return ok;
 }
 
-void TfrmCadGrupoEstoque::CarregaItemsOutline() {
-  // The refilled tree stays on the group open in the form, else on the one it was on.
+void TfrmCadGrupoEstoque::CarregaItemsOutline(const QString& grupo) {
+  // The refilled tree stays on the group given, else the group open in the form, else the
+  // one it was on.
   const QTreeWidgetItem* atual = trvGrupos->currentItem();
-  const QString escolhido = Codigo().isEmpty() && atual ? atual->text(0).section(QLatin1Char('-'), 0, 0).trimmed() : Codigo();
+  const QString escolhido = !grupo.isEmpty()     ? grupo
+                            : !Codigo().isEmpty() ? Codigo()
+                            : atual               ? atual->text(0).section(QLatin1Char('-'), 0, 0).trimmed()
+                                                  : QString();
   trvGrupos->clear();
   auto ds = createSimpleDS(kTodos);
   if (!ds->Active()) {
@@ -184,17 +190,18 @@ void TfrmCadGrupoEstoque::CarregaItemsOutline() {
   if (achado) trvGrupos->setCurrentItem(achado);
 }
 
-void TfrmCadGrupoEstoque::Editar1Click() {
+bool TfrmCadGrupoEstoque::Editar1Click() {
   const QTreeWidgetItem* item = trvGrupos->currentItem();
-  if (!item) return;
+  if (!item) return false;
   const QString codigo = item->text(0).section(QLatin1Char('-'), 0, 0).trimmed();
-  if (codigo.isEmpty() || !confirmaDescarte()) return;
+  if (codigo.isEmpty() || !confirmaDescarte()) return false;
   AbreRegistro(codigo);
   FocarCampo(ZQDBEdtBtn1);
+  return Codigo() == codigo;
 }
 
 void TfrmCadGrupoEstoque::Excluir1Click() {
-  if (!trvGrupos->currentItem()) return;
-  Editar1Click();
+  // Only the group of the tree, once it is the one open: a refused discard deletes nothing.
+  if (!trvGrupos->currentItem() || !Editar1Click()) return;
   BitBtn2Click();
 }

@@ -18,10 +18,11 @@ class TfrmCadGrupoEstoque : public TfrmModeloCadastro {
   void ZQDBEdtBtn1Exit() override;
   bool BitBtn1Click() override;
   bool BitBtn2Click() override;
-  // Refills the tree from every group, in code order.
-  void CarregaItemsOutline();
-  // The tree's pop-up items: open the selected group / open it and delete it.
-  void Editar1Click();
+  // Refills the tree from every group, in code order, the current item on `grupo` when given.
+  void CarregaItemsOutline(const QString& grupo = QString());
+  // The tree's pop-up items: open the selected group (true once it is open in the form) /
+  // open it and delete it.
+  bool Editar1Click();
   void Excluir1Click();
 
   TZQDBCheckBox* chkAnalitica;

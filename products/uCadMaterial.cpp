@@ -185,9 +185,13 @@ TPosicaoProduto TfrmCadMaterial::GetPosicaoProdutoSubEstoque(int produto, bool* 
 
 void TfrmCadMaterial::ZQDBEdtBtn1Exit() {
   if (qobject_cast<QCheckBox*>(ActiveControl())) return;
-  // A barcode typed or scanned into the key opens the product that carries it.
+  // A barcode typed or scanned into the key opens the product that carries it; the key of
+  // the product open here, left as it was, is that product's.
   const QString texto = ZQDBEdtBtn1->Value().trimmed();
-  if (texto.size() >= 8) {
+  const TDataSetState estado = ZQDataSet1->State();
+  const bool aberto = (estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert) &&
+                      texto == ZQDataSet1->FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
+  if (texto.size() >= 8 && !aberto) {
     int produto = 0;
     const TZQVerificacao r = zq::produtos::EstProdutoPorBarCode(*this, texto, &produto);
     if (r.Falhou()) {
@@ -207,6 +211,8 @@ void TfrmCadMaterial::ZQDBEdtBtn1Exit() {
 }
 
 bool TfrmCadMaterial::CodigoDeProduto(const QString& texto) {
+  // A key is written without leading zeros; a barcode may start with them (UPC-E, EAN-8).
+  if (texto.startsWith(QLatin1Char('0'))) return false;
   bool numero = false;
   const int codigo = texto.toInt(&numero);
   if (!numero || codigo <= 0) return false;

@@ -28,6 +28,7 @@ const QStringList kTipos{QStringLiteral("INTERNAMENTO"), QStringLiteral("OBSERVA
 const QString kProximoLeito =
     QStringLiteral("SELECT COALESCE(MAX(CD_LEITO), 0) + 1 FROM INT_LEITO WHERE CD_QUARTO = %d");
 const QString kMsgNumero = QStringLiteral("O número do leito deve ser um número inteiro maior que zero, verifique!");
+const QString kLeitoExiste = QStringLiteral("SELECT 1 FROM INT_LEITO WHERE CD_QUARTO = %d AND CD_LEITO = %d");
 }  // namespace
 
 TfrmCadLeito::TfrmCadLeito(QWidget* AOwner) : TfrmCadEstrutura(AOwner) {
@@ -128,8 +129,12 @@ bool TfrmCadLeito::eventFilter(QObject* watched, QEvent* e) {
       }
       bool ok = false;
       const int proximo = ResultValue(kProximoLeito, {FQuarto}, QMetaType::Int, &ok).toInt();
-      if (ok) AbreLeito(proximo);
-      else zq::MsgWarning(NaoFoiPossivelVerificar(QStringLiteral("o próximo leito do quarto"), LastError()), this);
+      if (ok) {
+        AbreLeito(proximo);
+        FLeitoSugerido = RegistroNovo() && Leito() == proximo ? proximo : 0;
+      } else {
+        zq::MsgWarning(NaoFoiPossivelVerificar(QStringLiteral("o próximo leito do quarto"), LastError()), this);
+      }
       return true;
     }
   }
@@ -143,6 +148,7 @@ int TfrmCadLeito::Leito() const {
 
 void TfrmCadLeito::LimpaQuarto() {
   FQuarto = 0;
+  FLeitoSugerido = 0;
   LimpaCadastro();
   ZQDataSet1->SetCommandText(kSelectSemQuarto);
   ZQDataSet1->SetKeyFields({QStringLiteral("CD_QUARTO"), QStringLiteral("CD_LEITO")});
@@ -170,6 +176,12 @@ void TfrmCadLeito::edtQuartoExit() {
 }
 
 bool TfrmCadLeito::EscolheQuarto(int quarto) {
+  // Another room closes the bed open here: its typing is not dropped without asking.
+  if (FQuarto > 0 && quarto != FQuarto && !confirmaDescarte()) {
+    edtQuarto->SetValue(QString::number(FQuarto));
+    FocarCampo(ZQDBEdit1);
+    return false;
+  }
   edtQuarto->SetValue(QString::number(quarto));
   LimpaQuarto();
   auto ds = createSimpleDS(kQuarto, {quarto});
@@ -233,7 +245,9 @@ void TfrmCadLeito::PopupMenu1Popup(int) {
 void TfrmCadLeito::Excluir1Click() {
   const int i = Painel->Tiles()->Selecionado();
   if (i < 0 || FQuarto <= 0) return;
-  if (!SetaEstadoRegistro(ZQDataSet1, Painel->Tiles()->Tiles().value(i).Leito, QStringLiteral("CD_LEITO"))) return;
+  const int leito = Painel->Tiles()->Tiles().value(i).Leito;
+  if (leito != Leito() && !confirmaDescarte()) return;
+  if (!SetaEstadoRegistro(ZQDataSet1, leito, QStringLiteral("CD_LEITO"))) return;
   ZQDBEdtBtn1->LoadFromField();
   BitBtn2Click();
 }
@@ -298,9 +312,33 @@ bool TfrmCadLeito::BitBtn1Click() {
     cbxTipoLeito->showPopup();
     return false;
   }
+  FLeitoTomado = 0;
   const bool gravou = TfrmCadEstrutura::BitBtn1Click();
   AtualizaGrid();
+  if (gravou) {
+    if (FLeitoTomado > 0)
+      zq::MsgInformation(QStringLiteral("O leito %1 acabou de ser gravado por outra estação de trabalho; este leito foi "
+                                        "gravado com o número %2.")
+                             .arg(FLeitoTomado)
+                             .arg(CodigoGravado().toInt()),
+                         this);
+    FLeitoSugerido = 0;
+  }
   return gravou;
+}
+
+void TfrmCadLeito::executeBeforeSave() {
+  TfrmCadEstrutura::executeBeforeSave();
+  FLeitoTomado = 0;
+  if (!RegistroNovo() || FLeitoSugerido <= 0 || Leito() != FLeitoSugerido) return;
+  // Read inside the save's transaction; a failed read leaves the number to the key's check.
+  if (!ResultIsEmpty(kLeitoExiste, {FQuarto, FLeitoSugerido}).ComLinhas()) return;
+  bool ok = false;
+  const int proximo = ResultValue(kProximoLeito, {FQuarto}, QMetaType::Int, &ok).toInt();
+  if (!ok || proximo <= 0) return;
+  ZQDataSet1->FieldByName(QStringLiteral("CD_LEITO"))->SetValue(proximo);
+  FLeitoTomado = FLeitoSugerido;
+  FLeitoSugerido = proximo;
 }
 
 bool TfrmCadLeito::possoGravarCadastro() {

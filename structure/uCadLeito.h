@@ -53,6 +53,9 @@ class TfrmCadLeito : public TfrmCadEstrutura {
   void ZQDataSet1AntesDeGravar(TZQDataSet& ds) override;
   bool possoGravarCadastro() override;
   bool executeAfterSave() override;
+  // In the save's transaction: a bed number handed out by Enter that another workstation has
+  // taken meanwhile becomes the room's next free number.
+  void executeBeforeSave() override;
   void executeBeforeDelete() override;
   void showEvent(QShowEvent* e) override;
   // Enter on an empty bed number: the room's next bed number.
@@ -67,4 +70,6 @@ class TfrmCadLeito : public TfrmCadEstrutura {
   bool FUsuarioPadrao = false;
   bool FAtivo = true;            // the box as it was at the save
   QDateTime FDataAtivacao;       // invalid: now
+  int FLeitoSugerido = 0;        // the number Enter handed out for the new bed
+  int FLeitoTomado = 0;          // that number, when the save had to take the next one
 };

@@ -83,6 +83,21 @@ TEST_F(UsoProdutos, AScannedUnknownBarcodeStartsANewProductCarryingIt) {
             (QVariantList{QStringLiteral("SONDA URETRAL 12"), QStringLiteral("7891234567895")}));
 }
 
+// A barcode with leading zeros (UPC-E, EAN-8) is never read as the key it would be without
+// them: product 1 exists, and "00000001" scanned starts a new product carrying it.
+TEST_F(UsoProdutos, AScannedBarcodeWithLeadingZerosIsNotTakenForAKey) {
+  ASSERT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE CODIGO = 1")).toInt(), 1);
+  auto* form = Abre<TfrmCadMaterial>();
+  Focus(form->ZQDBEdtBtn1);
+  QTest::keyClicks(form->ZQDBEdtBtn1, QStringLiteral("00000001"));
+  QTest::keyClick(form->ZQDBEdtBtn1, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(form->ZQDataSet1->State(), TDataSetState::dsInsert);
+  EXPECT_NE(form->ZQDBEdtBtn1->text(), QStringLiteral("1"));
+  EXPECT_EQ(form->edtBarcode->text(), QStringLiteral("00000001"));
+  EXPECT_EQ(Joined(), QString());
+}
+
 // In the group tree the arrows choose a group and Enter opens it, the focus on the key;
 // once it is saved the refilled tree stays on it.
 TEST_F(UsoProdutos, EnterOnAGroupOfTheTreeOpensIt) {
@@ -168,6 +183,7 @@ TEST_F(UsoProdutos, EveryFieldThatTakesTypingIsReachedByItsCaptionsMnemonic) {
     EXPECT_GE(campos, 3);
     EXPECT_EQ(Joined(), QString());
     form->ZQDataSet1->Cancel();
+    Exec(db(), QStringLiteral("UPDATE PRODUTOS SET CD_BARCODE = NULL WHERE CODIGO = 1"));
   }
 }
 
@@ -389,6 +405,85 @@ TEST_F(UsoProdutos, TheGroupSearchShowsCodesUnderGrupoAndNamesUnderDescricao) {
     EXPECT_EQ(titulos, (QStringList{QStringLiteral("Grupo"), QStringLiteral("Descrição")}));
     EXPECT_EQ(linha, (QStringList{QStringLiteral("1.02"), QStringLiteral("SERINGAS")}));
   }
+}
+
+// Leaving the key of the product already in the form, unchanged, keeps that product: an
+// eight-digit key is not read again as a barcode, whether the product is new (a number the
+// key generator gave) or stored (another product carrying that number as its barcode).
+TEST_F(UsoProdutos, LeavingTheUnchangedEightDigitKeyKeepsTheProductInTheForm) {
+  Exec(db(), QStringLiteral("INSERT INTO PRODUTOS (CODIGO, NOME, TIPOBRAS, CONCENTRACAO) "
+                            "VALUES (23456789, 'LUVA CIRURGICA 8', 'MAT', 'PAR')"));
+  Exec(db(), QStringLiteral("ALTER SEQUENCE GK_PRODUTOS_CODIGO RESTART WITH 23456789"));
+  struct Caso {
+    const char* nome;
+    bool novo;
+    QString chave;
+  };
+  const Caso casos[] = {{"new", true, QStringLiteral("23456790")}, {"stored", false, QStringLiteral("23456789")}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto* form = Abre<TfrmCadMaterial>();
+    if (c.novo) {
+      PressEnter(form->ZQDBEdtBtn1);
+    } else {
+      Type(form->ZQDBEdtBtn1, c.chave);
+      Leave(form->ZQDBEdtBtn1);
+    }
+    ASSERT_EQ(form->ZQDBEdtBtn1->text(), c.chave);
+    ASSERT_EQ(form->ZQDataSet1->State(), c.novo ? TDataSetState::dsInsert : TDataSetState::dsEdit);
+    // Meanwhile another product is given the stored one's number as its barcode.
+    if (!c.novo) Exec(db(), QStringLiteral("UPDATE PRODUTOS SET CD_BARCODE = '%1' WHERE CODIGO = 1").arg(c.chave));
+    // Back through the key, as Shift+Tab and Tab take a clerk.
+    Focus(form->ZQDBEdtBtn1);
+    Leave(form->ZQDBEdtBtn1);
+    EXPECT_EQ(form->ZQDBEdtBtn1->text(), c.chave);
+    EXPECT_EQ(form->ZQDataSet1->State(), c.novo ? TDataSetState::dsInsert : TDataSetState::dsEdit);
+    EXPECT_EQ(form->edtBarcode->text(), QString());
+    EXPECT_EQ(Joined(), QString());
+    dialogs.Clear();
+    form->ZQDataSet1->Cancel();
+    Exec(db(), QStringLiteral("UPDATE PRODUTOS SET CD_BARCODE = NULL WHERE CODIGO = 1"));
+  }
+}
+
+// Delete on a group of the tree while another group is open with typing: keeping the typing
+// ("No" to losing it) keeps both groups; the open one is not deleted in place of the one
+// Delete was pressed on.
+TEST_F(UsoProdutos, DeleteInTheGroupTreeKeepingTheTypingDeletesNoGroup) {
+  auto* form = Abre<TfrmCadGrupoEstoque>();
+  Type(form->ZQDBEdtBtn1, QStringLiteral("2.03"));
+  Leave(form->ZQDBEdtBtn1);
+  ASSERT_EQ(form->ZQDataSet1->State(), TDataSetState::dsEdit);
+  Type(form->ZQDBEdit1, QStringLiteral("CONTROLADOS LISTA C"));
+  Focus(form->trvGrupos);
+  const auto achados = form->trvGrupos->findItems(QStringLiteral("1.02 - "), Qt::MatchStartsWith | Qt::MatchRecursive);
+  ASSERT_EQ(achados.size(), 1);
+  form->trvGrupos->setCurrentItem(achados[0]);
+  dialogs.Answer(DlgButton::No);  // keep the typing: no further question may follow
+  QTest::keyClick(form->trvGrupos, Qt::Key_Delete);
+  Settle();
+  EXPECT_EQ(dialogs.Count(), 1) << Joined().toStdString();
+  for (const char* grupo : {"1.02", "2.03"})
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM ESTGRUPOS WHERE CODGRUPO = '%1'").arg(QLatin1String(grupo))).toInt(), 1)
+        << grupo;
+  EXPECT_EQ(form->ZQDBEdit1->text(), QStringLiteral("CONTROLADOS LISTA C"));
+}
+
+// A group typed by its code and saved is the one the refilled tree stays on, not the one the
+// tree happened to be on before.
+TEST_F(UsoProdutos, TheRefilledTreeStaysOnTheGroupJustSaved) {
+  auto* form = Abre<TfrmCadGrupoEstoque>();
+  const auto achados = form->trvGrupos->findItems(QStringLiteral("2.01 - "), Qt::MatchStartsWith | Qt::MatchRecursive);
+  ASSERT_EQ(achados.size(), 1);
+  form->trvGrupos->setCurrentItem(achados[0]);
+  Type(form->ZQDBEdtBtn1, QStringLiteral("1.04"));
+  Leave(form->ZQDBEdtBtn1);
+  ASSERT_EQ(form->ZQDataSet1->State(), TDataSetState::dsInsert);
+  Type(form->ZQDBEdit1, QStringLiteral("SONDAS"));
+  Click(form->BitBtn1);
+  EXPECT_EQ(Joined(), QString());
+  ASSERT_NE(form->trvGrupos->currentItem(), nullptr);
+  EXPECT_EQ(form->trvGrupos->currentItem()->text(0), QStringLiteral("1.04 - SONDAS"));
 }
 
 }  // namespace

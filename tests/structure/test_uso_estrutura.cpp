@@ -227,4 +227,61 @@ TEST_F(UsoEstrutura, ASequentialRunTypedWithTabAndEnterCreatesWhatWasTyped) {
   EXPECT_EQ(tiles, quartos);
 }
 
+// Enter on an empty bed number hands out the room's next number; another workstation saving
+// a bed of that number first does not make this save fail with the database's key error,
+// nor touch the other workstation's bed.
+TEST_F(UsoEstrutura, TheNextBedNumberTakenMeanwhileByAnotherWorkstationStillSaves) {
+  auto* leito = Open<TfrmCadLeito>();
+  ASSERT_TRUE(leito->EscolheQuarto(101));
+  PressEnter(leito->ZQDBEdtBtn1);
+  ASSERT_EQ(leito->ZQDataSet1->State(), TDataSetState::dsInsert);
+  const QString numero = leito->ZQDBEdtBtn1->Value();
+  ASSERT_EQ(numero, QStringLiteral("4"));
+  // The other workstation's bed 4, saved while this one is being typed.
+  Exec(db(), QStringLiteral("INSERT INTO INT_LEITO (CD_QUARTO, CD_LEITO, NM_LEITO, TIPO) VALUES (101, 4, 'DA OUTRA', 'I')"));
+  Type(leito->ZQDBEdit1, QStringLiteral("JANELA"));
+  Leave(leito->ZQDBEdit1);
+  leito->cbxTipoLeito->setCurrentIndex(0);
+  Click(leito->BitBtn1);
+  EXPECT_FALSE(dialogs.Texts().join(QLatin1Char('|')).contains(QStringLiteral("violation"), Qt::CaseInsensitive))
+      << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Row(QStringLiteral("SELECT NM_LEITO FROM INT_LEITO WHERE CD_QUARTO = 101 AND CD_LEITO = 4")),
+            QVariantList{QStringLiteral("DA OUTRA")});
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM INT_LEITO WHERE CD_QUARTO = 101 AND CD_LEITO = 5 AND NM_LEITO = 'JANELA'")), 1);
+  // Told which number it took.
+  EXPECT_EQ(dialogs.Last().text, QStringLiteral("O leito 4 acabou de ser gravado por outra estação de trabalho; este leito "
+                                                "foi gravado com o número 5."));
+  // A number typed by the user is never changed behind them: the key's own message.
+  dialogs.Clear();
+  Type(leito->ZQDBEdtBtn1, QStringLiteral("6"));
+  Leave(leito->ZQDBEdtBtn1);
+  ASSERT_EQ(leito->ZQDataSet1->State(), TDataSetState::dsInsert);
+  Exec(db(), QStringLiteral("INSERT INTO INT_LEITO (CD_QUARTO, CD_LEITO, NM_LEITO, TIPO) VALUES (101, 6, 'OUTRA 6', 'I')"));
+  Type(leito->ZQDBEdit1, QStringLiteral("CORREDOR"));
+  leito->cbxTipoLeito->setCurrentIndex(0);
+  Click(leito->BitBtn1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM INT_LEITO WHERE CD_QUARTO = 101 AND NM_LEITO = 'CORREDOR'")), 0);
+  EXPECT_EQ(dialogs.Count(), 1);
+}
+
+// Back on the room (Shift+Tab from the bed) with a bed's description typed: choosing another
+// room asks before the typing is lost, as choosing another bed does.
+TEST_F(UsoEstrutura, ChoosingAnotherRoomWithABedTypedAsksBeforeLosingIt) {
+  Exec(db(), QStringLiteral("INSERT INTO INT_QUARTO (CD_QUARTO, NM_QUARTO, CD_TIPO_QUARTO, CD_SETOR, CD_ESPECIALIDADE) "
+                            "VALUES (102, 'QUARTO 102', 1, 1, 1)"));
+  auto* leito = Open<TfrmCadLeito>();
+  Type(leito->edtQuarto, QStringLiteral("101"));
+  Leave(leito->edtQuarto);
+  Type(leito->ZQDBEdtBtn1, QStringLiteral("2"));
+  Leave(leito->ZQDBEdtBtn1);
+  ASSERT_EQ(leito->ZQDataSet1->State(), TDataSetState::dsEdit);
+  Type(leito->ZQDBEdit1, QStringLiteral("PORTA"));
+  dialogs.Answer(DlgButton::No);  // keep the typing
+  Type(leito->edtQuarto, QStringLiteral("102"));
+  Leave(leito->edtQuarto);
+  EXPECT_EQ(dialogs.Count(), 1) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(leito->QuartoAtual(), 101);
+  EXPECT_EQ(leito->ZQDBEdit1->text(), QStringLiteral("PORTA"));
+}
+
 }  // namespace
