@@ -502,13 +502,16 @@ void TfrmCadTabelaItensMontar::AtualizaGrid(bool keepPosition, bool advance) {
   FSuspenso = true;
   AppendTabelas({dsItem});
   const QVariant atual = keepPosition ? grdItens->CurrentValue(QStringLiteral("CD_ITEM")) : QVariant();
+  // Its row as read, so that the list stays where it stood once the item is gone from it.
+  const int linhaAtual = atual.isValid() ? qLista->LinhaDaChave(atual) : -1;
+  const QVariantList estava = linhaAtual >= 0 ? qLista->Linha(linhaAtual) : QVariantList();
   FFiltroLista = filtro;
   qLista->SetFiltro(kListaFiltro.arg(filtro));
   qLista->SetParam(QStringLiteral("CD_TABELA"), FTabelaEscolhida);
   QString error;
   int total = 0;
   if (FTabelaEscolhida > 0) {
-    const bool lido = atual.isValid() ? qLista->AbreEm(atual, &error) : qLista->Abre(&error);
+    const bool lido = atual.isValid() ? qLista->AbreEm(atual, &error, estava) : qLista->Abre(&error);
     bool ok = lido;
     if (lido)
       total = ResultValue(QStringLiteral("SELECT COUNT(*) FROM FAT_CONF_TABELAS_DET_VALOR WHERE CD_TABELA = %d%s"),
@@ -520,6 +523,10 @@ void TfrmCadTabelaItensMontar::AtualizaGrid(bool keepPosition, bool advance) {
     if (!advance) grdItens->setCurrentIndex(grdItens->model()->index(linha, 0));
     else if (linha + 1 < qLista->Linhas()) grdItens->setCurrentIndex(grdItens->model()->index(linha + 1, 0));
     else grdItens->JumpToStart();
+  } else if (atual.isValid()) {
+    // Gone from the list (deleted, or out of the filter): the row now in its place.
+    const int lugar = qLista->LinhaDaChave(qLista->ChaveDoLugar());
+    if (lugar >= 0) grdItens->setCurrentIndex(grdItens->model()->index(lugar, 0));
   }
   FSuspenso = false;
   lblStatus->setText(QStringLiteral("Total de registros na tabela: %1.").arg(total));
@@ -766,10 +773,11 @@ void TfrmCadTabelaItensMontar::btnImprimirClick() {
 }
 
 bool TfrmCadTabelaItensMontar::GradeCompleta(TZQDBGrid& grade, QString* error) {
+  // The list's own order, ties by the key in the same direction.
+  const QString sentido = qLista->Descendente() ? QStringLiteral(" DESC") : QString();
   const QString ordem = qLista->CampoOrdem().isEmpty()
-                            ? QStringLiteral("CD_ITEM")
-                            : QStringLiteral("%1%2, CD_ITEM").arg(qLista->CampoOrdem(),
-                                                                 qLista->Descendente() ? QStringLiteral(" DESC") : QString());
+                            ? QStringLiteral("CD_ITEM%1").arg(sentido)
+                            : QStringLiteral("%1%2, CD_ITEM%2").arg(qLista->CampoOrdem(), sentido);
   dsImpressao->Close();
   dsImpressao->SetCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                                   .arg(kListaColunas, kListaTabela, kListaFiltro.arg(FFiltroLista), ordem));

@@ -10,6 +10,11 @@
 // NULLs sort before every value: first in ascending order, last in descending, as
 // Firebird's own indexes keep them. An order is served by an index on (column, key), and,
 // for the jump to the end and reading backwards, a descending one on the same columns.
+// A block starts after the last row held by its exact value: a double is sent back as the
+// double, a NUMERIC as its text, a time or timestamp as its text (each row carries it); a
+// text column of a case- or accent-insensitive collation of one table is ordered and compared
+// in the plain Unicode order (Firebird orders such a column by spelling but compares it
+// without), which no index of the column serves.
 //
 //   TZQConsultaPaginada q;
 //   q.Setup("CD_ITEM, NM_REDUZIDO", "FAT_CONF_TABELAS_DET_VALOR", "CD_TABELA = :CD_TABELA", "CD_ITEM");
@@ -59,9 +64,12 @@ class TZQConsultaPaginada : public QObject {
   bool SetOrdem(const QString& campo, bool descendente, QString* error = nullptr);
   QString CampoOrdem() const { return FOrdem; }
   bool Descendente() const { return FDesc; }
-  // The window starting at the row of that key (or, when it is gone, at the next row of the
-  // order), with the block before it; false when the statement fails.
-  bool AbreEm(const QVariant& chave, QString* error = nullptr);
+  // The window starting at the row of that key, with the block before it; when the row is
+  // gone, the window where it stood, given its row as it was read (`estava`, every column), else
+  // the first block. False when a statement fails.
+  bool AbreEm(const QVariant& chave, QString* error = nullptr, const QVariantList& estava = {});
+  // After AbreEm: the key of the row that stands where the key's row is or was (null: none).
+  QVariant ChaveDoLugar() const { return FChaveDoLugar; }
 
   // The window holds the first / the last row of the order.
   bool NoInicio() const { return FNoInicio; }
@@ -71,6 +79,7 @@ class TZQConsultaPaginada : public QObject {
   int Linhas() const { return int(FLinhas.size()); }
   QVariant Valor(int linha, const QString& campo) const;
   QVariant Valor(int linha, int coluna) const;
+  QVariantList Linha(int linha) const { return FLinhas.value(linha); }  // every column
   int LinhaDaChave(const QVariant& chave) const;  // -1 when the window does not hold it
   QString LastError() const { return FErro; }
 
@@ -105,7 +114,11 @@ class TZQConsultaPaginada : public QObject {
   QList<std::pair<QString, QVariant>> FParams;
   QStringList FCampos;
   QList<int> FEscalas;  // decimals of each double column, -1 for other types
+  QList<int> FTipos;    // the meta type of each column
+  QString FExprOrdem;   // the order column as ordered and compared
+  bool FOrdemExata = false;  // each row carries the order column's exact text last
   QList<QVariantList> FLinhas;
   bool FAtiva = false, FNoInicio = false, FNoFim = false;
+  QVariant FChaveDoLugar;
   QString FErro;
 };

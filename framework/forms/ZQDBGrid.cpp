@@ -4,6 +4,7 @@
 #include "ZQControls.h"
 #include "ZQDialogs.h"
 
+#include <functional>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -126,15 +127,28 @@ bool TZQGridModel::le(bool adiante) {
   }
   QScrollBar* barra = FGrid->verticalScrollBar();
   const int n = int(linhas.size());
+  // Rows dropped with the current one among them: the view is not to choose another.
+  const auto descarta = [this, q](int primeira, int ultima, const std::function<void()>& corta) {
+    const int atual = FGrid->currentIndex().row();
+    const bool levaAtual = atual >= primeira && atual <= ultima;
+    const bool sincronizando = FGrid->FSyncing;
+    FGrid->FSyncing = FGrid->FSyncing || levaAtual;
+    beginRemoveRows({}, primeira, ultima);
+    corta();
+    endRemoveRows();
+    if (levaAtual) {
+      FGrid->selectionModel()->clear();
+      FGrid->FAtualForaDaJanela = true;
+    }
+    FGrid->FSyncing = sincronizando;
+  };
   if (adiante) {
     if (n > 0) beginInsertRows({}, q->Linhas(), q->Linhas() + n - 1);
     q->Anexa(linhas);
     if (n > 0) endInsertRows();
     if (const int excesso = q->Excesso()) {
       const int valor = barra->value();
-      beginRemoveRows({}, 0, excesso - 1);
-      q->DescartaInicio(excesso);
-      endRemoveRows();
+      descarta(0, excesso - 1, [q, excesso] { q->DescartaInicio(excesso); });
       barra->setValue(valor - excesso);
     }
   } else {
@@ -143,10 +157,18 @@ bool TZQGridModel::le(bool adiante) {
     q->Antepoe(linhas);
     if (n > 0) endInsertRows();
     barra->setValue(valor + n);
-    if (const int excesso = q->Excesso()) {
-      beginRemoveRows({}, q->Linhas() - excesso, q->Linhas() - 1);
-      q->DescartaFim(excesso);
-      endRemoveRows();
+    if (const int excesso = q->Excesso())
+      descarta(q->Linhas() - excesso, q->Linhas() - 1, [q, excesso] { q->DescartaFim(excesso); });
+  }
+  // The current row read back: current again, as it was.
+  if (FGrid->FAtualForaDaJanela && !FGrid->FLinhaAtual.isEmpty()) {
+    const int volta = q->LinhaDaChave(FGrid->FLinhaAtual.value(q->Campos().indexOf(q->Chave())));
+    if (volta >= 0) {
+      const bool sincronizando = FGrid->FSyncing;
+      FGrid->FSyncing = true;
+      FGrid->FAtualForaDaJanela = false;
+      FGrid->setCurrentIndex(index(volta, 0));
+      FGrid->FSyncing = sincronizando;
     }
   }
   return n > 0;
@@ -173,6 +195,10 @@ TZQDBGrid::TZQDBGrid(QWidget* parent) : QTableView(parent), FModel(new TZQGridMo
   });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
     if (FSyncing || !current.isValid()) return;
+    if (FConsulta) {
+      FLinhaAtual = FConsulta->Linha(current.row());
+      FAtualForaDaJanela = false;
+    }
     if (FConsulta && OnCurrentRowChange) OnCurrentRowChange(current.row());
     if (!FDataSet) return;
     FSyncing = true;
@@ -190,8 +216,13 @@ void TZQDBGrid::SetConsulta(TZQConsultaPaginada* consulta) {
   FConsulta = consulta;
   if (consulta)
     connect(consulta, &TZQConsultaPaginada::Recarregada, this, [this] {
+      const int coluna = qMax(0, currentIndex().column());
       FModel->ConsultaRecarregada();
-      if (FModel->rowCount() > 0) setCurrentIndex(FModel->index(0, qMax(0, currentIndex().column())));
+      // Other rows: the first is current, and told so even when the row number is the same.
+      FLinhaAtual.clear();
+      FAtualForaDaJanela = false;
+      selectionModel()->clearCurrentIndex();
+      if (FModel->rowCount() > 0) setCurrentIndex(FModel->index(0, coluna));
     });
   FModel->ConsultaRecarregada();
 }
@@ -204,8 +235,10 @@ QVariant TZQDBGrid::RowValue(int row, const QString& field) const {
 }
 
 QVariant TZQDBGrid::CurrentValue(const QString& field) const {
+  if (!FConsulta) return {};
+  if (FAtualForaDaJanela) return FLinhaAtual.value(FConsulta->Campos().indexOf(field.toUpper()));
   const QModelIndex i = currentIndex();
-  return FConsulta && i.isValid() ? FConsulta->Valor(i.row(), field) : QVariant();
+  return i.isValid() ? FConsulta->Valor(i.row(), field) : QVariant();
 }
 
 void TZQDBGrid::JumpToStart() {

@@ -140,4 +140,8 @@ class TZQDBGrid : public QTableView {
   bool FDescending = false;
   bool FSyncing = false;
   bool FRecargaPendente = false;
+  // Paged: the current row as last chosen. Scrolled out of the rows held it stays current (no
+  // other row is reported as chosen) and is made current again when it is read back.
+  QVariantList FLinhaAtual;
+  bool FAtualForaDaJanela = false;
 };

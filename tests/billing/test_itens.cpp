@@ -9,6 +9,7 @@
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextTable>
 
@@ -170,6 +171,60 @@ TEST_F(Itens, ABigTableIsListedInBlocksAndASaveKeepsThePlaceInTheList) {
   const int salvo = f->qLista->LinhaDaChave(2500);
   ASSERT_GE(salvo, 0);
   EXPECT_EQ(f->grdItens->CellText(salvo, QStringLiteral("NM_REDUZIDO")), QStringLiteral("GAZE ESTERIL"));
+}
+
+// The item picked in a big list stays in the panel while the list is only scrolled, and a
+// deleted item leaves the list where it was.
+TEST_F(Itens, ScrollingOrDeletingInABigListKeepsTheItemAndThePlace) {
+  Exec(db(), QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 2600) DO BEGIN "
+                            "INSERT INTO FAT_CONF_TABELAS_DET_VALOR (CD_ITEM, CD_TABELA, CD_ITEM_TXT, CD_APRESENTACAO_TXT, "
+                            "NM_COMPLETO, NM_REDUZIDO, CD_GRUPO) VALUES (:I, 4, :I, 'UN', 'GAZE ' || :I, 'GAZE ' || :I, "
+                            "'03.001'); I = I + 1; END END"));
+  auto* f = Abre();
+  Tabela(f, 4);
+  Focus(f->grdItens);
+  f->grdItens->setCurrentIndex(f->grdItens->model()->index(2, 0));
+  Settle();
+  ASSERT_EQ(f->dsItem->FieldByName(QStringLiteral("CD_ITEM"))->AsInteger(), 102);
+  QScrollBar* barra = f->grdItens->verticalScrollBar();
+  for (int i = 0; i < 8; ++i) {
+    barra->setValue(barra->maximum());
+    Settle();
+  }
+  ASSERT_EQ(f->qLista->LinhaDaChave(102), -1);  // scrolled far past it
+  EXPECT_EQ(f->dsItem->FieldByName(QStringLiteral("CD_ITEM"))->AsInteger(), 102);
+
+  // Item 2500 deleted from the middle of the list: the list stays around it.
+  QTest::keyClick(f->grdItens, Qt::Key_End, Qt::ControlModifier);
+  const int linha = f->qLista->LinhaDaChave(2500);
+  ASSERT_GE(linha, 0);
+  f->grdItens->setCurrentIndex(f->grdItens->model()->index(linha, 0));
+  Settle();
+  ASSERT_EQ(f->dsItem->FieldByName(QStringLiteral("CD_ITEM"))->AsInteger(), 2500);
+  EXPECT_TRUE(f->btnExcluirClick()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_GE(f->qLista->LinhaDaChave(2501), 0);
+  EXPECT_EQ(f->grdItens->CurrentValue(QStringLiteral("CD_ITEM")).toInt(), 2501);
+}
+
+// The listing prints the rows in the order the list shows them, ties included.
+TEST_F(Itens, TheListingFollowsTheListsDescendingOrderAmongTies) {
+  Exec(db(), QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 106) DO BEGIN "
+                            "INSERT INTO FAT_CONF_TABELAS_DET_VALOR (CD_ITEM, CD_TABELA, CD_ITEM_TXT, CD_APRESENTACAO_TXT, "
+                            "NM_COMPLETO, NM_REDUZIDO, CD_GRUPO) VALUES (:I, 4, :I, 'UN', 'GAZE', IIF(:I < 103, 'GAZE', 'ALGODAO'), "
+                            "'03.001'); I = I + 1; END END"));
+  auto* f = Abre();
+  Tabela(f, 4);
+  f->grdItens->SortBy(QStringLiteral("NM_REDUZIDO"));
+  f->grdItens->SortBy(QStringLiteral("NM_REDUZIDO"));
+  ASSERT_TRUE(f->grdItens->SortDescending());
+  QList<int> lista, listagem;
+  for (int i = 0; i < f->grdItens->model()->rowCount(); ++i) lista << f->grdItens->RowValue(i, QStringLiteral("CD_ITEM")).toInt();
+  TZQDBGrid impressao;
+  QString erro;
+  ASSERT_TRUE(f->GradeCompleta(impressao, &erro)) << erro.toStdString();
+  for (int i = 0; i < impressao.model()->rowCount(); ++i) listagem << impressao.RowValue(i, QStringLiteral("CD_ITEM")).toInt();
+  EXPECT_EQ(lista, (QList<int>{102, 101, 100, 105, 104, 103}));
+  EXPECT_EQ(listagem, lista);
 }
 
 TEST_F(Itens, CodeZeroStartsTheNextItemAndTheSaveWritesItAsTyped) {

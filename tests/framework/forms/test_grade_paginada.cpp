@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
@@ -205,6 +206,102 @@ TEST_F(GradePaginada, ABlockThatCannotBeReadIsSaidOnceAndTheRowsShownStay) {
   zq::sql::RemoverFalha();
   EXPECT_EQ(m->rowCount(), 0);
   EXPECT_EQ(dialogs.Count(), 2);
+}
+
+
+// Sort values that travel back to the database as the anchor of the next block: a DOUBLE
+// PRECISION column (the billing grid's value columns), a TIMESTAMP with a fraction finer
+// than the milliseconds the client keeps, and a case- and accent-insensitive text. Runs of
+// ties are longer than a block of 4, so blocks end inside them.
+TEST_F(GradePaginada, AnchorValuesOfDoubleTimestampAndInsensitiveTextColumnsNeitherRepeatNorSkipTies) {
+  Exec(db(), QStringLiteral("CREATE TABLE T_TIPOS (ID INTEGER NOT NULL PRIMARY KEY, D DOUBLE PRECISION, T TIMESTAMP, "
+                            "N VARCHAR(20) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI)"));
+  const double valores[] = {7887.23, 8357.65, 7215.4, 8599.47, 9364.41, 8461.97, 7705.23, 8602.9, 12.34, 1234.56};
+  for (int i = 1; i <= 100; ++i) {
+    QSqlQuery ins(db());
+    ASSERT_TRUE(ins.prepare(QStringLiteral("INSERT INTO T_TIPOS (ID, D, T, N) VALUES (?, ?, "
+                                           "DATEADD(%1 MILLISECOND TO TIMESTAMP '2024-03-01 10:00:00.1234'), ?)").arg(i % 10)));
+    ins.addBindValue(i);
+    ins.addBindValue(valores[i % 10]);
+    // Equal to the collation, different to the eye: case, accents and trailing spaces.
+    const QStringList nomes = {QStringLiteral("JOSE"), QString::fromUtf8("José"), QStringLiteral("jose  "),
+                               QString::fromUtf8("ÁGUA"), QStringLiteral("agua")};
+    ins.addBindValue(nomes[i % 5]);
+    ASSERT_TRUE(ins.exec()) << ins.lastError().text().toStdString();
+  }
+  TZQConsultaPaginada t;
+  t.SetConnection(db());
+  t.Setup(QStringLiteral("ID, D, T, N"), QStringLiteral("T_TIPOS"), {}, QStringLiteral("ID"));
+  t.TamanhoBloco = 4;
+  t.MaxBlocos = 1000;
+  for (const char* campo : {"D", "T", "N"})
+    for (const bool desc : {false, true}) {
+      SCOPED_TRACE(std::string(campo) + (desc ? " desc" : " asc"));
+      QList<int> esperado;
+      for (const QVariantList& r : Rows(QStringLiteral("SELECT ID FROM T_TIPOS ORDER BY %1%2, ID%2")
+                                            .arg(QLatin1String(campo), desc ? QStringLiteral(" DESC") : QString())))
+        esperado << r[0].toInt();
+      QString erro;
+      ASSERT_TRUE(t.SetOrdem(QLatin1String(campo), desc, &erro)) << erro.toStdString();
+      QList<QVariantList> bloco;
+      for (int n = 0; !t.NoFim() && n < 200; ++n) {
+        ASSERT_TRUE(t.LeBloco(true, &bloco, &erro)) << erro.toStdString();
+        t.Anexa(bloco);
+      }
+      QList<int> ids;
+      for (int i = 0; i < t.Linhas(); ++i) ids << t.Valor(i, QStringLiteral("ID")).toInt();
+      EXPECT_EQ(ids.size(), 100);
+      EXPECT_EQ(ids, esperado);
+    }
+  t.SetConnection({});
+}
+
+// The row a window was to open at is gone (deleted, or no longer within the filter): it opens
+// where that row was, at the next row of the order, not at the start.
+TEST_F(GradePaginada, OpenedAtARowThatIsGoneItStartsAtTheNextRowOfTheOrder) {
+  q.TamanhoBloco = 10;
+  ASSERT_TRUE(q.SetOrdem(QStringLiteral("NOME"), false));
+  const QList<int> esperado = Esperado(QStringLiteral("NOME"), false);
+  QString erro;
+  ASSERT_TRUE(q.AbreEm(esperado[150], &erro)) << erro.toStdString();
+  const QVariantList estava = q.Linha(q.LinhaDaChave(esperado[150]));
+  Exec(db(), QStringLiteral("DELETE FROM T_PAG WHERE ID = %1").arg(esperado[150]));
+  ASSERT_TRUE(q.AbreEm(esperado[150], &erro, estava)) << erro.toStdString();
+  EXPECT_EQ(q.ChaveDoLugar().toInt(), esperado[151]);
+  const int lugar = q.LinhaDaChave(esperado[151]);
+  ASSERT_GE(lugar, 1);
+  EXPECT_EQ(q.Valor(lugar - 1, QStringLiteral("ID")).toInt(), esperado[149]);
+  EXPECT_FALSE(q.NoInicio());
+  // Without its row the window can only start at the first block.
+  ASSERT_TRUE(q.AbreEm(esperado[150], &erro)) << erro.toStdString();
+  EXPECT_TRUE(q.NoInicio());
+}
+
+// Scrolling the list (wheel, scroll bar) without moving the cursor: once the current row is
+// dropped from the rows held, the grid reports another row as current, which a screen takes
+// as the user picking it.
+TEST_F(GradePaginada, ScrollingAwayFromTheCurrentRowDoesNotMakeAnotherRowCurrent) {
+  q.TamanhoBloco = 10;
+  q.MaxBlocos = 3;
+  TZQDBGrid grid;
+  grid.SetConsulta(&q);
+  grid.SetColumns({ColunaDaGrade(QStringLiteral("ID"), QStringLiteral("Código")),
+                   ColunaDaGrade(QStringLiteral("NOME"), QStringLiteral("Nome"))});
+  grid.resize(400, 200);
+  Show(&grid);
+  ASSERT_TRUE(q.Abre());
+  grid.setCurrentIndex(grid.model()->index(2, 0));
+  ASSERT_EQ(grid.CurrentValue(QStringLiteral("ID")).toInt(), 3);
+  QList<int> trocas;
+  grid.OnCurrentRowChange = [&](int row) { trocas << grid.RowValue(row, QStringLiteral("ID")).toInt(); };
+  QScrollBar* barra = grid.verticalScrollBar();
+  for (int i = 0; i < 6; ++i) {
+    barra->setValue(barra->maximum());
+    Settle();
+  }
+  ASSERT_FALSE(q.NoInicio());  // the first rows were dropped
+  EXPECT_EQ(trocas, QList<int>{});
+  EXPECT_EQ(grid.CurrentValue(QStringLiteral("ID")).toInt(), 3);
 }
 
 }  // namespace
