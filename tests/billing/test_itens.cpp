@@ -28,6 +28,13 @@ class Itens : public FaturamentoTeste {
     Settle();
     return f;
   }
+  // Table 4 with 2,500 items, 100 to 2599: a list read in blocks.
+  void ItensGrandes() {
+    Exec(db(), QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 2600) DO BEGIN "
+                              "INSERT INTO FAT_CONF_TABELAS_DET_VALOR (CD_ITEM, CD_TABELA, CD_ITEM_TXT, CD_APRESENTACAO_TXT, "
+                              "NM_COMPLETO, NM_REDUZIDO, CD_GRUPO) VALUES (:I, 4, :I, 'UN', 'GAZE ' || :I, 'GAZE ' || :I, "
+                              "'03.001'); I = I + 1; END END"));
+  }
   void Tabela(TfrmCadTabelaItensMontar* f, int tabela) {
     Type(f->lkpTabela, QString::number(tabela));
     Leave(f->lkpTabela);
@@ -146,10 +153,7 @@ TEST_F(Itens, ChoosingATableListsItsActiveItemsAndTheFilterChangesTheList) {
 }
 
 TEST_F(Itens, ABigTableIsListedInBlocksAndASaveKeepsThePlaceInTheList) {
-  Exec(db(), QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 2600) DO BEGIN "
-                            "INSERT INTO FAT_CONF_TABELAS_DET_VALOR (CD_ITEM, CD_TABELA, CD_ITEM_TXT, CD_APRESENTACAO_TXT, "
-                            "NM_COMPLETO, NM_REDUZIDO, CD_GRUPO) VALUES (:I, 4, :I, 'UN', 'GAZE ' || :I, 'GAZE ' || :I, "
-                            "'03.001'); I = I + 1; END END"));
+  ItensGrandes();
   auto* f = Abre();
   Tabela(f, 4);
   EXPECT_EQ(f->lblStatus->text(), QStringLiteral("Total de registros na tabela: 2500."));
@@ -176,10 +180,7 @@ TEST_F(Itens, ABigTableIsListedInBlocksAndASaveKeepsThePlaceInTheList) {
 // The item picked in a big list stays in the panel while the list is only scrolled, and a
 // deleted item leaves the list where it was.
 TEST_F(Itens, ScrollingOrDeletingInABigListKeepsTheItemAndThePlace) {
-  Exec(db(), QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 2600) DO BEGIN "
-                            "INSERT INTO FAT_CONF_TABELAS_DET_VALOR (CD_ITEM, CD_TABELA, CD_ITEM_TXT, CD_APRESENTACAO_TXT, "
-                            "NM_COMPLETO, NM_REDUZIDO, CD_GRUPO) VALUES (:I, 4, :I, 'UN', 'GAZE ' || :I, 'GAZE ' || :I, "
-                            "'03.001'); I = I + 1; END END"));
+  ItensGrandes();
   auto* f = Abre();
   Tabela(f, 4);
   Focus(f->grdItens);
