@@ -18,8 +18,11 @@ const QString kMotivosDaRequisicao =
 const QString kExcluiMotivos = QStringLiteral("DELETE FROM EST_REQUISICAO_MOTIVO WHERE CONTROL = %d");
 
 // ---- Status ---------------------------------------------------------------------------
+// A link serves only while its item is in a movement: links have no foreign key to the
+// items (a restore puts the same codes back), so one whose item left the movement is dead.
 const QString kAtendida = QStringLiteral(
-    "SELECT COUNT(*) FROM EST_REQUISICAO_ITEM_ATENDIDO WHERE REG_CONFIRMADO = 'T' AND CONTROL = %d");
+    "SELECT COUNT(*) FROM EST_REQUISICAO_ITEM_ATENDIDO A WHERE A.REG_CONFIRMADO = 'T' AND A.CONTROL = %d "
+    "AND EXISTS (SELECT 1 FROM ESTMOVIQUANTIDADE I WHERE I.CODIGO = A.CD_ESTMOVIQUANTIDADE)");
 const QString kStatus = QStringLiteral("UPDATE EST_REQUISICAO SET STATUS = '%s' WHERE CONTROL = %d");
 
 // ---- Serving --------------------------------------------------------------------------
@@ -38,18 +41,23 @@ const QString kAcimaDoRequisitado = QStringLiteral(
     "INNER JOIN EST_REQUISICAO_ITEM R ON (R.CONTROL = A.CONTROL AND R.CD_PRODUTO = A.CD_PRODUTO) "
     "WHERE A.CONTROL = %d GROUP BY A.CD_PRODUTO, R.QT_REQUISICAO HAVING SUM(I.QUANTIDADE) > R.QT_REQUISICAO "
     "ORDER BY A.CD_PRODUTO");
+const QString kLinksMortos = QStringLiteral(
+    "DELETE FROM EST_REQUISICAO_ITEM_ATENDIDO A WHERE A.REG_CONFIRMADO = 'F' AND A.CONTROL = %d "
+    "AND NOT EXISTS (SELECT 1 FROM ESTMOVIQUANTIDADE I WHERE I.CODIGO = A.CD_ESTMOVIQUANTIDADE)");
 const QString kConfirma = QStringLiteral(
     "UPDATE EST_REQUISICAO_ITEM_ATENDIDO SET REG_CONFIRMADO = 'T' WHERE REG_CONFIRMADO = 'F' AND CONTROL = %d");
 const QString kLinhasAtendidas = QStringLiteral(
     "UPDATE EST_REQUISICAO_ITEM R SET STATUS = 'T', QT_ATENDIDO = (SELECT COALESCE(SUM(I.QUANTIDADE), 0) "
     "FROM EST_REQUISICAO_ITEM_ATENDIDO A INNER JOIN ESTMOVIQUANTIDADE I ON (I.CODIGO = A.CD_ESTMOVIQUANTIDADE) "
     "WHERE A.CONTROL = R.CONTROL AND A.CD_PRODUTO = R.CD_PRODUTO AND A.REG_CONFIRMADO = 'T') "
-    "WHERE R.CONTROL = %d AND EXISTS (SELECT 1 FROM EST_REQUISICAO_ITEM_ATENDIDO A WHERE A.CONTROL = R.CONTROL "
-    "AND A.CD_PRODUTO = R.CD_PRODUTO AND A.REG_CONFIRMADO = 'T')");
+    "WHERE R.CONTROL = %d AND EXISTS (SELECT 1 FROM EST_REQUISICAO_ITEM_ATENDIDO A INNER JOIN ESTMOVIQUANTIDADE I "
+    "ON (I.CODIGO = A.CD_ESTMOVIQUANTIDADE) WHERE A.CONTROL = R.CONTROL AND A.CD_PRODUTO = R.CD_PRODUTO "
+    "AND A.REG_CONFIRMADO = 'T')");
 const QString kLinhasNaoAtendidas = QStringLiteral(
     "UPDATE EST_REQUISICAO_ITEM R SET STATUS = 'F', QT_ATENDIDO = 0 WHERE R.CONTROL = %d AND "
     "(R.STATUS <> 'F' OR R.QT_ATENDIDO <> 0) AND NOT EXISTS (SELECT 1 FROM EST_REQUISICAO_ITEM_ATENDIDO A "
-    "WHERE A.CONTROL = R.CONTROL AND A.CD_PRODUTO = R.CD_PRODUTO AND A.REG_CONFIRMADO = 'T')");
+    "INNER JOIN ESTMOVIQUANTIDADE I ON (I.CODIGO = A.CD_ESTMOVIQUANTIDADE) WHERE A.CONTROL = R.CONTROL "
+    "AND A.CD_PRODUTO = R.CD_PRODUTO AND A.REG_CONFIRMADO = 'T')");
 const QString kExcluiNaoConfirmados =
     QStringLiteral("DELETE FROM EST_REQUISICAO_ITEM_ATENDIDO WHERE REG_CONFIRMADO = 'F' AND CONTROL = %d");
 const QString kRequisicaoDoItem = QStringLiteral(
@@ -272,8 +280,8 @@ bool TEstRequisicoes::ConfirmaItemAtendidoRequisicao(int Requisicao) {
                   .arg(Requisicao));
       return false;
     }
-    return FMotor.ExecQuery(kConfirma, {Requisicao}) && atualizaLinhas(Requisicao) && atualizaStatus(Requisicao) &&
-           transacao.Commit(&FMotor.FLastError);
+    return FMotor.ExecQuery(kLinksMortos, {Requisicao}) && FMotor.ExecQuery(kConfirma, {Requisicao}) &&
+           atualizaLinhas(Requisicao) && atualizaStatus(Requisicao) && transacao.Commit(&FMotor.FLastError);
   });
 }
 

@@ -274,6 +274,49 @@ TEST_F(RequisicaoTeste, ZerarOAtendidoVoltaAsLinhasEASituacaoJuntas) {
   EXPECT_FALSE(req().IsControlOfAtendimentoRequisicao(m));
 }
 
+// A loaded item that leaves the serving movement before the confirmation (the user removes its
+// row, or abandons the edit and the items backup taken before the loading comes back) serves
+// nothing: confirming must not mark its line served nor the requisition as fully served.
+TEST_F(RequisicaoTeste, UmItemQueSaiuDoMovimentoNaoAtendeSuaLinha) {
+  struct Caso {
+    const char* nome;
+    bool restaura;  // the item goes through the restore of a backup that lacks it
+  };
+  Saldos();
+  for (const Caso& c : {Caso{"item removed from the movement", false}, Caso{"edit abandoned, items restored", true}}) {
+    SCOPED_TRACE(c.nome);
+    const int r = Requisicao({{1, 2}, {3, 3}});
+    const int m = est().EstGetNovoMovimentoByOperacao(opSTR);
+    ASSERT_TRUE(req().CarregaItensRequisicaoParaOMovimento(m, r, false)) << mensagens.join('\n').toStdString();
+    const int item3 =
+        Scalar(db(), QStringLiteral("SELECT CODIGO FROM ESTMOVIQUANTIDADE WHERE CONTROL = %1 AND PRODUTO = 3").arg(m))
+            .toInt();
+    if (c.restaura) {
+      // The backup holds only product 1's item: product 3 came in during the abandoned edit.
+      const int item1 =
+          Scalar(db(), QStringLiteral("SELECT CODIGO FROM ESTMOVIQUANTIDADE WHERE CONTROL = %1 AND PRODUTO = 1").arg(m))
+              .toInt();
+      ASSERT_TRUE(est().CopiaMovimento().CopiaESTMOVIQUANTIDADE(m));
+      Exec(db(), QStringLiteral("DELETE FROM ESTMOVIQUANTIDADE_TEMP WHERE CODIGO <> %1 AND CONTROL = %2").arg(item1).arg(m));
+      ASSERT_TRUE(est().CopiaMovimento().VoltaESTMOVIQUANTIDADE(m)) << est().CopiaMovimento().LastError().toStdString();
+    } else {
+      ASSERT_TRUE(est().ExcluiItemEstMoviquantidade(item3));
+    }
+    ASSERT_EQ(Itens(m), QStringList{"1:2:1:STR:F"});
+    ASSERT_TRUE(est().GravaNoEstoque(m));
+    ASSERT_TRUE(req().ConfirmaItemAtendidoRequisicao(r)) << mensagens.join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(Saldo(3), 20) << "nothing of product 3 left the stock";
+    EXPECT_EQ(Linhas(r), (QStringList{"1:T:2", "3:F:0"}));
+    // Served in part, with no irregular product: the status rule's 'T', as when a served
+    // item's serving is undone; the line of product 3 stays to be served.
+    EXPECT_EQ(Status(r), QStringLiteral("T"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EST_REQUISICAO_ITEM_ATENDIDO WHERE CD_ESTMOVIQUANTIDADE = %1 "
+                                   "AND REG_CONFIRMADO = 'T'")
+                        .arg(item3)),
+              0);
+  }
+}
+
 TEST_F(RequisicaoTeste, RecusasNaoEscrevemNada) {
   Saldos();
   const int r = Requisicao({{1, 4}, {3, 5}});
