@@ -344,15 +344,21 @@ bool TfrmCadEstoqueMinimoProduto::GravarMovimento() {
                                                        {QStringLiteral("QT_LIDA"), valor("QT_MINIMA_LIDA").toDouble()},
                                                        {QStringLiteral("FL_LIDO"), valor("FL_STATUS_LIDO")}};
       int linhas = 0;
+      bool outraEstacao = false;
       if (valor("FL_INSERIDO").toString() == QLatin1String("T")) {
         ok = zq::sql::Executar(Connection(), kAtualiza, params, &erro, &linhas);
-        if (ok && linhas == 0) {
-          erro = kMsgAlteradoPorOutro.arg(valor("NM_PRODUTO").toString());
-          alteradaPorOutro = i;
-          ok = false;
-        }
+        outraEstacao = ok && linhas == 0;  // changed or removed meanwhile
       } else {
-        ok = zq::sql::Executar(Connection(), kInsere, params.mid(0, 4), &erro);
+        // A row another workstation wrote meanwhile is its change, not a key error.
+        zq::sql::Linhas existe;
+        ok = zq::sql::Selecionar(Connection(), kGravado, params.mid(0, 2), &existe, &erro);
+        outraEstacao = ok && !existe.rows.isEmpty();
+        if (ok && !outraEstacao) ok = zq::sql::Executar(Connection(), kInsere, params.mid(0, 4), &erro);
+      }
+      if (outraEstacao) {
+        erro = kMsgAlteradoPorOutro.arg(valor("NM_PRODUTO").toString());
+        alteradaPorOutro = i;
+        ok = false;
       }
       ++gravadas;
     }
@@ -374,16 +380,19 @@ void TfrmCadEstoqueMinimoProduto::mostraGravado(int linha) {
   if (!zq::sql::Selecionar(Connection(), kGravado,
                            {{QStringLiteral("CD_SUBESTOQUE"), FSubestoque},
                             {QStringLiteral("CD_PRODUTO"), cdsGrid->RowValue(linha, QStringLiteral("CD_PRODUTO"))}},
-                           &gravado, &erro) ||
-      gravado.rows.isEmpty())
+                           &gravado, &erro))
     return;
-  const QVariantList& v = gravado.rows.first();
+  // Removed there: the row is as a product without a minimum is listed (0, active).
+  const bool existe = !gravado.rows.isEmpty();
+  const QVariant minimo = existe ? gravado.rows.first().value(0) : QVariant(0.0);
+  const QVariant status = existe ? gravado.rows.first().value(1) : QVariant(QStringLiteral("T"));
   cdsGrid->SetRecNo(linha);
   cdsGrid->Edit();
-  cdsGrid->FieldByName(QStringLiteral("QT_MINIMA"))->SetValue(v[0]);
-  cdsGrid->FieldByName(QStringLiteral("QT_MINIMA_LIDA"))->SetValue(v[0]);
-  cdsGrid->FieldByName(QStringLiteral("FL_STATUS"))->SetValue(v[1]);
-  cdsGrid->FieldByName(QStringLiteral("FL_STATUS_LIDO"))->SetValue(v[1]);
+  cdsGrid->FieldByName(QStringLiteral("QT_MINIMA"))->SetValue(minimo);
+  cdsGrid->FieldByName(QStringLiteral("QT_MINIMA_LIDA"))->SetValue(minimo);
+  cdsGrid->FieldByName(QStringLiteral("FL_STATUS"))->SetValue(status);
+  cdsGrid->FieldByName(QStringLiteral("FL_STATUS_LIDO"))->SetValue(status);
+  cdsGrid->FieldByName(QStringLiteral("FL_INSERIDO"))->SetValue(existe ? QStringLiteral("T") : QStringLiteral("F"));
   cdsGrid->Post();
 }
 

@@ -22,7 +22,8 @@ const QString kInsereItem = QStringLiteral(
 // Only while the item still holds the quantity read: another workstation's change is not overwritten.
 const QString kAtualizaItem = QStringLiteral(
     "UPDATE ESTKIT_ITENS SET QUANTIDADE = :QUANTIDADE WHERE CODKIT = :CODKIT AND CODPROD = :CODPROD AND QUANTIDADE = :LIDA");
-// Likewise a removed item; one another workstation removed already is gone as wanted.
+// Likewise a removed item; one another workstation removed already is gone as wanted. The
+// existence probe also tells a product another workstation added to the kit meanwhile.
 const QString kExcluiItem = QStringLiteral(
     "DELETE FROM ESTKIT_ITENS WHERE CODKIT = :CODKIT AND CODPROD = :CODPROD AND QUANTIDADE = :LIDA");
 const QString kItemExiste = QStringLiteral("SELECT 1 FROM ESTKIT_ITENS WHERE CODKIT = :CODKIT AND CODPROD = :CODPROD");
@@ -269,6 +270,15 @@ bool TfrmCadKits::SalvaItens(QString* erro) {
   // Inserted last-added last, so that the list reads back in the order it shows.
   for (auto it = FItens.crbegin(); it != FItens.crend(); ++it) {
     if (it->gravado) continue;
+    // The product added to the kit by another workstation meanwhile: its change, told as one.
+    zq::sql::Linhas existe;
+    if (!zq::sql::Selecionar(Connection(), kItemExiste,
+                             {{QStringLiteral("CODKIT"), kit}, {QStringLiteral("CODPROD"), it->produto}}, &existe, erro))
+      return false;
+    if (!existe.rows.isEmpty()) {
+      *erro = kMsgItensAlterados;
+      return false;
+    }
     if (!executa(kInsereItem,
                  {{QStringLiteral("CODKIT"), kit}, {QStringLiteral("CODPROD"), it->produto},
                   {QStringLiteral("QUANTIDADE"), it->quantidade}},

@@ -326,3 +326,42 @@ TEST_F(EstoqueMinimo, RefusalsAndTheQuestionsThatGuardTheTyping) {
 }
 
 }  // namespace
+
+// A row another workstation inserted or removed after the grid was read: the save is refused
+// (nothing written), and the rows typed here can still be saved without clearing the screen.
+TEST_F(EstoqueMinimo, ARowInsertedOrRemovedElsewhereDoesNotBlockEverySaveAfter) {
+  struct Caso {
+    const char* nome;
+    const char* outraEstacao;
+    QString esperado;  // the row typed here, stored by the retry
+  };
+  const Caso casos[] = {
+      {"inserted elsewhere", "INSERT INTO EST_ESTOQUE_MINIMO (CD_SUBESTOQUE, CD_PRODUTO, QT_MINIMA, FL_STATUS) VALUES (1, 4, 7, 'T')",
+       QStringLiteral("1:2:20:T")},
+      {"removed elsewhere", "DELETE FROM EST_ESTOQUE_MINIMO WHERE CD_SUBESTOQUE = 1 AND CD_PRODUTO = 2",
+       QStringLiteral("1:1:3:T")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(db(), QStringLiteral("DELETE FROM EST_ESTOQUE_MINIMO"));
+    Exec(db(), QStringLiteral("INSERT INTO EST_ESTOQUE_MINIMO (CD_SUBESTOQUE, CD_PRODUTO, QT_MINIMA, FL_STATUS) VALUES (1, 2, 10, 'T')"));
+    form->LimparDados();
+    Carrega(1);
+    ASSERT_TRUE(form->Carregado());
+    DigitaMinimo(2, QStringLiteral("20"));
+    DigitaMinimo(4, QStringLiteral("2"));
+    DigitaMinimo(1, QStringLiteral("3"));
+    Exec(db(), QString::fromLatin1(c.outraEstacao));
+    const QStringList antes = Gravados();
+    dialogs.Clear();
+    Grava();
+    EXPECT_EQ(Gravados(), antes) << "the refused save wrote nothing";
+    ASSERT_TRUE(form->Carregado());
+    // The second save: the conflicting row now holds what is stored, the others go through.
+    dialogs.Clear();
+    Grava();
+    EXPECT_TRUE(Gravados().contains(c.esperado))
+        << "stored: " << Gravados().join(QLatin1Char(' ')).toStdString() << " dialogs: " << Joined().toStdString();
+    EXPECT_FALSE(form->Carregado()) << "every retry keeps failing until the screen is cleared";
+  }
+}

@@ -312,3 +312,15 @@ TEST_F(Kits, AKitIsTypedWithEnterFromFieldToField) {
 }
 
 }  // namespace
+
+// A product added here that another workstation added to the same kit meanwhile: the save
+// is refused as a change made elsewhere (not as a raw key error), and nothing is written.
+TEST_F(Kits, AnItemAddedHereAndElsewhereIsToldAsAChangeElsewhere) {
+  const int kit = KitSalvo();
+  AbreKit(kit);
+  Adiciona(4, QStringLiteral("2"));
+  Exec(db(), QStringLiteral("INSERT INTO ESTKIT_ITENS (CODIGO, CODKIT, CODPROD, QUANTIDADE) VALUES (GEN_ID(GEN_ESTKIT, 1), %1, 4, 5)").arg(kit));
+  Click(form->BitBtn1);
+  EXPECT_EQ(Gravados(kit), (QStringList{QStringLiteral("1x4"), QStringLiteral("2x1"), QStringLiteral("4x5")}));
+  EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("alterados por outra estação de trabalho"))) << Joined().toStdString();
+}
