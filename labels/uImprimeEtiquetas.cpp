@@ -35,8 +35,10 @@ const QString kCaptionFaixa = QStringLiteral("Numeração inconsistente!");
 const QColor kLinhaPar(233, 231, 226);
 
 // The lots of an entry; the units are matched by lot, also a lot left empty (NULL).
+// One row per product and lot of the entry, even when the lot was recorded twice (its units
+// are the lot's, not the record's).
 const char kSelectLotes[] =
-    "SELECT L.CD_PRODUTO, P.NOME, P.CONCENTRACAO, L.LOTE, L.VALIDADE, L.QUANTIDADE, "
+    "SELECT L.CD_PRODUTO, P.NOME, P.CONCENTRACAO, L.LOTE, MIN(L.VALIDADE) AS VALIDADE, SUM(L.QUANTIDADE) AS QUANTIDADE, "
     "  (SELECT MIN(I.CD_BARCODE) FROM EST_LOTE_ESTOQUE_ITENS I WHERE I.CONTROL = L.CONTROL "
     "     AND I.CD_PRODUTO = L.CD_PRODUTO AND I.LOTE IS NOT DISTINCT FROM L.LOTE) AS NR_INICIAL, "
     "  (SELECT MAX(I.CD_BARCODE) FROM EST_LOTE_ESTOQUE_ITENS I WHERE I.CONTROL = L.CONTROL "
@@ -44,7 +46,8 @@ const char kSelectLotes[] =
     "  (SELECT COUNT(*) FROM EST_LOTE_ESTOQUE_ITENS I WHERE I.CONTROL = L.CONTROL "
     "     AND I.CD_PRODUTO = L.CD_PRODUTO AND I.LOTE IS NOT DISTINCT FROM L.LOTE) AS QT_UNIDADES "
     "FROM EST_LOTE_ESTOQUE L JOIN PRODUTOS P ON P.CODIGO = L.CD_PRODUTO "
-    "WHERE L.CONTROL = %d ORDER BY P.NOME, L.CD_PRODUTO, L.LOTE, L.ID";
+    "WHERE L.CONTROL = %d GROUP BY L.CONTROL, L.CD_PRODUTO, P.NOME, P.CONCENTRACAO, L.LOTE "
+    "ORDER BY P.NOME, L.CD_PRODUTO, L.LOTE, MIN(L.ID)";
 
 const char kContaUnidades[] =
     "SELECT COUNT(*) FROM EST_LOTE_ESTOQUE_ITENS WHERE CONTROL = %1 AND CD_PRODUTO = %2 "
@@ -62,6 +65,8 @@ const char kSelectEtiquetas[] =
     "JOIN EST_LOTE_ESTOQUE_ITENS I ON I.CD_PRODUTO = L.CD_PRODUTO AND I.CONTROL = L.CONTROL "
     "  AND I.LOTE IS NOT DISTINCT FROM L.LOTE "
     "WHERE L.CONTROL = %1 AND L.CD_PRODUTO = %2 AND L.LOTE IS NOT DISTINCT FROM :LOTE "
+    "  AND L.ID = (SELECT MIN(L2.ID) FROM EST_LOTE_ESTOQUE L2 WHERE L2.CONTROL = L.CONTROL "
+    "    AND L2.CD_PRODUTO = L.CD_PRODUTO AND L2.LOTE IS NOT DISTINCT FROM L.LOTE) "
     "  AND I.CD_BARCODE BETWEEN %3 AND %4 "
     "ORDER BY I.CD_BARCODE";
 
@@ -404,6 +409,16 @@ bool TfrmImprimeEtiquetas::ColetaEtiquetas(QList<TEtqDadosEtiqueta>& etiquetas) 
       ++lidas;
     }
     const int unidades = valor("QT_IMPRIMIR").toInt();
+    if (lidas > unidades) {
+      // Units added to the range since the entry was loaded: the total shown would be wrong.
+      zq::MsgWarning(QStringLiteral("%1 tem agora %2 unidade(s) na faixa escolhida, e não %3: outra estação alterou a "
+                                    "entrada. Carregue a entrada novamente.\r\nNenhuma etiqueta foi enviada.")
+                         .arg(DescreveLote(lote, produto))
+                         .arg(lidas)
+                         .arg(unidades),
+                     this);
+      return false;
+    }
     if (lidas < unidades) {
       zq::MsgWarning(QStringLiteral("%1 tem %2 unidade(s) sem etiqueta: falta o usuário que fracionou o lote, o "
                                     "fabricante ou o produto do hospital no cadastro do produto.\r\n"
@@ -503,6 +518,7 @@ void TfrmImprimeEtiquetas::btnVisualizarClick() {
 }
 
 bool TfrmImprimeEtiquetas::ImprimeEtiquetas() {
+  FAvisos.clear();
   QList<TEtqDadosEtiqueta> etiquetas;
   if (!ColetaEtiquetas(etiquetas)) return false;
   if (etiquetas.isEmpty()) {
@@ -529,9 +545,16 @@ bool TfrmImprimeEtiquetas::ImprimeEtiquetas() {
     for (const TEtqDadosEtiqueta& e : etiquetas)
       gerador.AdicionaEtiqueta(e.produto, e.apresentacao, e.fracionadoPor, e.loteValidade, e.fabricante, e.barcode);
     gerador.GeraEtiqueta(endereco);
+    FAvisos = gerador.Avisos();
   } catch (const EEtiquetaErro& e) {
     zq::MsgWarning(QStringLiteral("As etiquetas não foram impressas.\r\n") + e.Mensagem(), this);
     return false;
+  }
+  if (!FAvisos.isEmpty()) {
+    // What the printer's code page lacks was printed as "?": said, at most ten at a time.
+    QStringList linhas = FAvisos.mid(0, 10);
+    if (FAvisos.size() > 10) linhas << QStringLiteral("… e mais %1 aviso(s).").arg(FAvisos.size() - 10);
+    zq::MsgWarning(QStringLiteral("As etiquetas foram enviadas, mas:\r\n") + linhas.join(QStringLiteral("\r\n")), this);
   }
   return true;
 }
@@ -549,6 +572,9 @@ void TfrmImprimeEtiquetas::btnImprimirClick() {
     enviado = ImprimeEtiquetas();
     FImprimindo = false;
   }
+  // Clicks made while it was sending reach the button while it is still disabled, and are
+  // dropped: the labels are not sent a second time.
+  QCoreApplication::processEvents();
   btnImprimir->setEnabled(true);
   lblTotal->setStyleSheet(QString());
   if (!enviado) {

@@ -98,4 +98,5 @@ class TfrmImprimeEtiquetas : public TfrmModeloFormMateriais {
   bool FLeituraFalhou = false;  // the last LoadData could not read the lots
   QString FPastaEtiquetas;
   bool FImprimindo = false;
+  QStringList FAvisos;  // the last run's characters printed as '?'
 };

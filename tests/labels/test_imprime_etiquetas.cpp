@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace zq::test {
 namespace {
 
@@ -495,4 +497,37 @@ TEST_F(ImprimeEtiquetas, APrinterThatCannotBeReachedIsNamedAndNothingIsReportedS
 }
 
 }  // namespace
+
+// The same lot written twice for one entry (two rows of EST_LOTE_ESTOQUE, nothing in the
+// schema forbids it): each unit is still one label, never two with the same barcode.
+TEST_F(ImprimeEtiquetas, ALotRecordedTwiceInTheEntryPrintsEachUnitOnce) {
+  Exec(db(), QStringLiteral("INSERT INTO EST_LOTE_ESTOQUE (CD_PRODUTO, LOTE, VALIDADE, CONTROL, CD_USUARIO_FRACAO, "
+                            "QUANTIDADE) VALUES (1, 'L1', '15.05.2027', 500, 1, 5)"));
+  auto* t = Abre();
+  ClicaImprimir(t, QStringLiteral("X"));
+  EXPECT_EQ(t->lblTotal->text().toStdString(), "Total de etiquetas a serem impressas: 30.");
+  Click(t->btnImprimir);
+  EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(u'\n').toStdString();
+  QList<int> barras = BarrasImpressas();
+  EXPECT_EQ(barras.size(), 30);
+  std::sort(barras.begin(), barras.end());
+  EXPECT_EQ(barras, Faixa(101, 130));
+}
+
+
+
+// A name with a character the printer's code page lacks prints a "?" in its place: the user
+// is told which label and field, as the generator reports it.
+TEST_F(ImprimeEtiquetas, ACharacterThePrinterCannotPrintIsTold) {
+  Exec(db(), QString::fromUtf8("UPDATE EST_PRODUTOS_HOSPITAL SET NM_PRODUTO = 'CO₂ MEDICINAL' WHERE CD_PRODUTO_HOSP = 1"));
+  auto* t = Abre();
+  ClicaImprimir(t, QStringLiteral("X"));
+  EXPECT_TRUE(t->ImprimeEtiquetas());
+  QFile f(impressora);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("\"CO? MEDICINAL\""));
+  EXPECT_TRUE(dialogs.Texts().join(u'\n').contains(QStringLiteral("Windows-1252")))
+      << dialogs.Texts().join(u'\n').toStdString();
+}
+
 }  // namespace zq::test
