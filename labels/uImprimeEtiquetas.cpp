@@ -336,14 +336,15 @@ bool TfrmImprimeEtiquetas::PossoGravarQuantidade() {
 }
 
 int TfrmImprimeEtiquetas::ContaUnidades(int inicial, int final, QString* erro) {
+  return ContaUnidades(cdsItens->FieldByName(QStringLiteral("CD_PRODUTO"))->AsInteger(),
+                       cdsItens->FieldByName(QStringLiteral("NM_LOTE"))->Value(), inicial, final, erro);
+}
+
+int TfrmImprimeEtiquetas::ContaUnidades(int produto, const QVariant& lote, int inicial, int final, QString* erro) {
   TZQDataSet conta;
   conta.SetConnection(Connection());
-  conta.SetCommandText(QString::fromLatin1(kContaUnidades)
-                           .arg(FControl)
-                           .arg(cdsItens->FieldByName(QStringLiteral("CD_PRODUTO"))->AsInteger())
-                           .arg(inicial)
-                           .arg(final));
-  conta.ParamByName(QStringLiteral("LOTE"))->SetValue(cdsItens->FieldByName(QStringLiteral("NM_LOTE"))->Value());
+  conta.SetCommandText(QString::fromLatin1(kContaUnidades).arg(FControl).arg(produto).arg(inicial).arg(final));
+  conta.ParamByName(QStringLiteral("LOTE"))->SetValue(lote);
   if (!conta.Open(erro) || conta.IsEmpty()) return -1;
   return conta.Fields(0)->AsInteger();
 }
@@ -409,10 +410,28 @@ bool TfrmImprimeEtiquetas::ColetaEtiquetas(QList<TEtqDadosEtiqueta>& etiquetas) 
       ++lidas;
     }
     const int unidades = valor("QT_IMPRIMIR").toInt();
+    // Units the range holds now: another workstation may have moved some since the loading.
+    QString erroConta;
+    const int agora =
+        lidas == unidades
+            ? unidades
+            : ContaUnidades(produto, lote, valor("NR_INICIAL_EDT").toInt(), valor("NR_FINAL_EDT").toInt(), &erroConta);
+    if (agora != unidades) {
+      zq::MsgWarning(agora < 0 ? QStringLiteral("Não foi possível conferir as unidades de %1: %2\r\nNenhuma etiqueta foi "
+                                                "enviada.")
+                                     .arg(DescreveLote(lote, produto), erroConta)
+                               : QStringLiteral("%1 tem agora %2 unidade(s) na faixa escolhida, e não %3: outra estação "
+                                                "alterou a entrada. Carregue a entrada novamente.\r\nNenhuma etiqueta foi "
+                                                "enviada.")
+                                     .arg(DescreveLote(lote, produto))
+                                     .arg(agora)
+                                     .arg(unidades),
+                     this);
+      return false;
+    }
     if (lidas > unidades) {
-      // Units added to the range since the entry was loaded: the total shown would be wrong.
-      zq::MsgWarning(QStringLiteral("%1 tem agora %2 unidade(s) na faixa escolhida, e não %3: outra estação alterou a "
-                                    "entrada. Carregue a entrada novamente.\r\nNenhuma etiqueta foi enviada.")
+      zq::MsgWarning(QStringLiteral("%1 deu %2 etiqueta(s) para %3 unidade(s): há registros repetidos no cadastro do "
+                                    "produto.\r\nNenhuma etiqueta foi enviada.")
                          .arg(DescreveLote(lote, produto))
                          .arg(lidas)
                          .arg(unidades),

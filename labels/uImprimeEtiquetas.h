@@ -90,6 +90,7 @@ class TfrmImprimeEtiquetas : public TfrmModeloFormMateriais {
   // Units of the current row's lot with barcode numbers from inicial to final; -1 when the
   // count could not be read.
   int ContaUnidades(int inicial, int final, QString* erro);
+  int ContaUnidades(int produto, const QVariant& lote, int inicial, int final, QString* erro);
   void AtualizaTotal();
   // The generator's files for etiquetas, written into pasta without sending; their names.
   QString GeraArquivos(const QList<TEtqDadosEtiqueta>& etiquetas, const QString& pasta, QStringList& arquivos);

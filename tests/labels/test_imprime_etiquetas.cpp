@@ -516,6 +516,19 @@ TEST_F(ImprimeEtiquetas, ALotRecordedTwiceInTheEntryPrintsEachUnitOnce) {
 
 
 
+// A unit moved into a lot's range at another workstation after the entry was loaded (unit
+// 115 of the other lot now L1's, inside L1's 101-130): the send is refused, since the total
+// shown would not be what prints.
+TEST_F(ImprimeEtiquetas, UnitsAddedToARangeAfterLoadingRefuseTheSend) {
+  auto* t = Abre();
+  Exec(db(), QStringLiteral("UPDATE EST_LOTE_ESTOQUE_ITENS SET LOTE = 'L1' WHERE CD_BARCODE = 115"));
+  dialogs.Clear();
+  EXPECT_FALSE(t->ImprimeEtiquetas());
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("Carregue a entrada novamente"))) << dialogs.Last().text.toStdString();
+  EXPECT_TRUE(BarrasImpressas().isEmpty());
+}
+
 // A name with a character the printer's code page lacks prints a "?" in its place: the user
 // is told which label and field, as the generator reports it.
 TEST_F(ImprimeEtiquetas, ACharacterThePrinterCannotPrintIsTold) {
