@@ -410,43 +410,34 @@ bool TfrmImprimeEtiquetas::ColetaEtiquetas(QList<TEtqDadosEtiqueta>& etiquetas) 
       ++lidas;
     }
     const int unidades = valor("QT_IMPRIMIR").toInt();
+    // Every refusal sends nothing; the lot's text goes in last, as it is ("%" in it stays).
+    const auto recusa = [&](const QString& motivo) {
+      zq::MsgWarning(QString(motivo).replace(QStringLiteral("{lote}"), DescreveLote(lote, produto)) +
+                         QStringLiteral("\r\nNenhuma etiqueta foi enviada."),
+                     this);
+      return false;
+    };
     // Units the range holds now: another workstation may have moved some since the loading.
     QString erroConta;
     const int agora =
         lidas == unidades
             ? unidades
             : ContaUnidades(produto, lote, valor("NR_INICIAL_EDT").toInt(), valor("NR_FINAL_EDT").toInt(), &erroConta);
-    if (agora != unidades) {
-      zq::MsgWarning(agora < 0 ? QStringLiteral("Não foi possível conferir as unidades de %1: %2\r\nNenhuma etiqueta foi "
-                                                "enviada.")
-                                     .arg(DescreveLote(lote, produto), erroConta)
-                               : QStringLiteral("%1 tem agora %2 unidade(s) na faixa escolhida, e não %3: outra estação "
-                                                "alterou a entrada. Carregue a entrada novamente.\r\nNenhuma etiqueta foi "
-                                                "enviada.")
-                                     .arg(DescreveLote(lote, produto))
-                                     .arg(agora)
-                                     .arg(unidades),
-                     this);
-      return false;
-    }
-    if (lidas > unidades) {
-      zq::MsgWarning(QStringLiteral("%1 deu %2 etiqueta(s) para %3 unidade(s): há registros repetidos no cadastro do "
-                                    "produto.\r\nNenhuma etiqueta foi enviada.")
-                         .arg(DescreveLote(lote, produto))
-                         .arg(lidas)
-                         .arg(unidades),
-                     this);
-      return false;
-    }
-    if (lidas < unidades) {
-      zq::MsgWarning(QStringLiteral("%1 tem %2 unidade(s) sem etiqueta: falta o usuário que fracionou o lote, o "
-                                    "fabricante ou o produto do hospital no cadastro do produto.\r\n"
-                                    "Nenhuma etiqueta foi enviada.")
-                         .arg(DescreveLote(lote, produto))
-                         .arg(unidades - lidas),
-                     this);
-      return false;
-    }
+    if (agora < 0) return recusa(QStringLiteral("Não foi possível conferir as unidades de {lote}: ") + erroConta);
+    if (agora != unidades)
+      return recusa(QStringLiteral("{lote} tem agora %1 unidade(s) na faixa escolhida, e não %2: outra estação alterou a "
+                                   "entrada. Carregue a entrada novamente.")
+                        .arg(agora)
+                        .arg(unidades));
+    if (lidas > unidades)
+      return recusa(QStringLiteral("{lote} deu %1 etiqueta(s) para %2 unidade(s): há registros repetidos no cadastro do "
+                                   "produto.")
+                        .arg(lidas)
+                        .arg(unidades));
+    if (lidas < unidades)
+      return recusa(QStringLiteral("{lote} tem %1 unidade(s) sem etiqueta: falta o usuário que fracionou o lote, o "
+                                   "fabricante ou o produto do hospital no cadastro do produto.")
+                        .arg(unidades - lidas));
   }
   return true;
 }
