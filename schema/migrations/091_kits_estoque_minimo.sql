@@ -24,7 +24,7 @@ CREATE INDEX IX_ESTKIT_ITENS_PRODUTO ON ESTKIT_ITENS (CODPROD);
 CREATE SEQUENCE GEN_ESTKIT;
 CREATE SEQUENCE GK_ESTKIT_CODIGO;
 
--- Minimum stock rows another program left against the rules 092 adds are mended, so that the
+-- Minimum stock rows another program left against the rules 112 adds are mended, so that the
 -- rules can be added (the constraints are checked against what is committed): a minimum of
 -- nothing that exists means nothing; a negative minimum is none; a status other than 'F' keeps
 -- the row active.
