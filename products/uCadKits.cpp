@@ -240,20 +240,26 @@ bool TfrmCadKits::SalvaItens(QString* erro) {
   auto executa = [&](const QString& sql, const QList<std::pair<QString, QVariant>>& params, int* linhas) {
     return zq::sql::Executar(Connection(), sql, params, erro, linhas);
   };
+  // True when the product has no stored item; false with *erro set when it has one, or when it
+  // could not be read, and the save must stop.
+  auto ausente = [&](int produto) {
+    zq::sql::Linhas existe;
+    if (!zq::sql::Selecionar(Connection(), kItemExiste, {{QStringLiteral("CODKIT"), kit}, {QStringLiteral("CODPROD"), produto}},
+                             &existe, erro))
+      return false;
+    if (existe.rows.isEmpty()) return true;
+    *erro = kMsgItensAlterados;
+    return false;
+  };
   int linhas = 0;
   for (const TItemKit& i : FItens) {
     if (!i.gravado || !i.excluido) continue;
-    const QList<std::pair<QString, QVariant>> chave{{QStringLiteral("CODKIT"), kit}, {QStringLiteral("CODPROD"), i.produto}};
-    if (!executa(kExcluiItem, chave + QList<std::pair<QString, QVariant>>{{QStringLiteral("LIDA"), i.quantidadeLida}},
+    if (!executa(kExcluiItem,
+                 {{QStringLiteral("CODKIT"), kit}, {QStringLiteral("CODPROD"), i.produto},
+                  {QStringLiteral("LIDA"), i.quantidadeLida}},
                  &linhas))
       return false;
-    if (linhas > 0) continue;
-    zq::sql::Linhas resta;
-    if (!zq::sql::Selecionar(Connection(), kItemExiste, chave, &resta, erro)) return false;
-    if (!resta.rows.isEmpty()) {
-      *erro = kMsgItensAlterados;
-      return false;
-    }
+    if (linhas == 0 && !ausente(i.produto)) return false;
   }
   for (const TItemKit& i : FItens) {
     if (!i.gravado || i.excluido || i.quantidade == i.quantidadeLida) continue;
@@ -271,14 +277,7 @@ bool TfrmCadKits::SalvaItens(QString* erro) {
   for (auto it = FItens.crbegin(); it != FItens.crend(); ++it) {
     if (it->gravado) continue;
     // The product added to the kit by another workstation meanwhile: its change, told as one.
-    zq::sql::Linhas existe;
-    if (!zq::sql::Selecionar(Connection(), kItemExiste,
-                             {{QStringLiteral("CODKIT"), kit}, {QStringLiteral("CODPROD"), it->produto}}, &existe, erro))
-      return false;
-    if (!existe.rows.isEmpty()) {
-      *erro = kMsgItensAlterados;
-      return false;
-    }
+    if (!ausente(it->produto)) return false;
     if (!executa(kInsereItem,
                  {{QStringLiteral("CODKIT"), kit}, {QStringLiteral("CODPROD"), it->produto},
                   {QStringLiteral("QUANTIDADE"), it->quantidade}},

@@ -46,6 +46,7 @@ void TZQConsultaPaginada::Setup(const QString& colunas, const QString& from, con
   FCampos.clear();
   FEscalas.clear();
   FTipos.clear();
+  FInsensiveis.clear();
 }
 
 void TZQConsultaPaginada::SetFiltro(const QString& filtro) {
@@ -230,16 +231,23 @@ bool TZQConsultaPaginada::SetOrdem(const QString& campo, bool descendente, QStri
     // compares it (equal values in groups of their spelling): such a column is ordered and
     // compared in the plain Unicode order, which agree.
     if (tipo == QMetaType::QString && !FFrom.contains(QLatin1Char(' '))) {
-      zq::sql::Linhas c;
-      QString erro;
-      if (zq::sql::Selecionar(Connection(), kColacao,
-                              {{QStringLiteral("TABELA"), FFrom.trimmed().toUpper()}, {QStringLiteral("COLUNA"), FOrdem}}, &c,
-                              &erro) &&
-          !c.rows.isEmpty()) {
-        const QString nome = c.rows.first().value(0).toString().toUpper();
-        if (nome.contains(QLatin1String("_CI")) || nome.contains(QLatin1String("_AI")) || nome == QLatin1String("PT_BR"))
-          FExprOrdem = FOrdem + QStringLiteral(" COLLATE UNICODE");
+      // Learnt once per column: a sort clicked again asks the catalogue no more.
+      auto it = FInsensiveis.constFind(FOrdem);
+      if (it == FInsensiveis.constEnd()) {
+        zq::sql::Linhas c;
+        QString erro;
+        bool insensivel = false;
+        if (zq::sql::Selecionar(Connection(), kColacao,
+                                {{QStringLiteral("TABELA"), FFrom.trimmed().toUpper()}, {QStringLiteral("COLUNA"), FOrdem}},
+                                &c, &erro) &&
+            !c.rows.isEmpty()) {
+          const QString nome = c.rows.first().value(0).toString().toUpper();
+          insensivel =
+              nome.contains(QLatin1String("_CI")) || nome.contains(QLatin1String("_AI")) || nome == QLatin1String("PT_BR");
+          it = FInsensiveis.insert(FOrdem, insensivel);
+        }
       }
+      if (it != FInsensiveis.constEnd() && it.value()) FExprOrdem = FOrdem + QStringLiteral(" COLLATE UNICODE");
     }
   }
   return Abre(error);

@@ -26,6 +26,7 @@
 // through LeBloco + Anexa/Antepoe + Descarta* (the grid model's fetching, which tells its
 // view row by row).
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -117,6 +118,7 @@ class TZQConsultaPaginada : public QObject {
   QList<int> FTipos;    // the meta type of each column
   QString FExprOrdem;   // the order column as ordered and compared
   bool FOrdemExata = false;  // each row carries the order column's exact text last
+  QHash<QString, bool> FInsensiveis;  // text columns of an insensitive collation, as learnt
   QList<QVariantList> FLinhas;
   bool FAtiva = false, FNoInicio = false, FNoFim = false;
   QVariant FChaveDoLugar;
