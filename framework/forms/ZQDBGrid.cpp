@@ -128,7 +128,7 @@ bool TZQGridModel::le(bool adiante) {
   QScrollBar* barra = FGrid->verticalScrollBar();
   const int n = int(linhas.size());
   // Rows dropped with the current one among them: the view is not to choose another.
-  const auto descarta = [this, q](int primeira, int ultima, const std::function<void()>& corta) {
+  const auto descarta = [this](int primeira, int ultima, const std::function<void()>& corta) {
     const int atual = FGrid->currentIndex().row();
     const bool levaAtual = atual >= primeira && atual <= ultima;
     const bool sincronizando = FGrid->FSyncing;
